@@ -3,7 +3,7 @@
 # needs on a fresh Debian 12 machine. Runs apt-get as root (through sudo when
 # started by another user). Safe to run again: apt-get skips what is there.
 #
-#   scripts/install-deps.sh          compilers, CMake, GoogleTest, Google Benchmark, Python
+#   scripts/install-deps.sh          compilers, CMake, GoogleTest, Python
 set -euo pipefail
 
 packages=(
