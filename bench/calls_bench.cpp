@@ -4,6 +4,9 @@
 //  throughput/<name>: consecutive calls on independent measurements; the
 //    processor may overlap them, as it does for a host working through a
 //    list of stored measurements.
+//  throughput_men_only/<name>: the same on a population of men only. Mixed
+//    sexes make the processor mispredict the branch on the sex code in about
+//    half of the calls; the difference is what that costs.
 //  latency/<name>: each result feeds the next call's argument, so one call
 //    cannot start before the previous one has finished. The feed is
 //    "argument + result * zero" with a zero the compiler cannot see through:
@@ -26,20 +29,35 @@ const std::vector<Measurement>& people() {
     return all;
 }
 
+const std::vector<Measurement>& men() {
+    static const std::vector<Measurement> all = quorin_bench::population(1);
+    return all;
+}
+
 // The index of the next measurement; the population size is a power of two.
 inline std::size_t next(std::size_t i) { return (i + 1) & (quorin_bench::population_size - 1); }
 
 // `arg_of` picks the argument that the latency chain feeds; `call` makes the
 // call with that argument in its place and the measurement's other values.
 template <typename ArgOf, typename Call>
-void throughput(benchmark::State& state, ArgOf arg_of, Call call) {
-    const std::vector<Measurement>& all = people();
+void throughput_on(const std::vector<Measurement>& all, benchmark::State& state, ArgOf arg_of,
+                   Call call) {
     std::size_t i = 0;
     for (auto _ : state) {
         const Measurement& m = all[i];
         benchmark::DoNotOptimize(call(m, arg_of(m)));
         i = next(i);
     }
+}
+
+template <typename ArgOf, typename Call>
+void throughput(benchmark::State& state, ArgOf arg_of, Call call) {
+    throughput_on(people(), state, arg_of, call);
+}
+
+template <typename ArgOf, typename Call>
+void throughput_men_only(benchmark::State& state, ArgOf arg_of, Call call) {
+    throughput_on(men(), state, arg_of, call);
 }
 
 template <typename ArgOf, typename Call>
@@ -72,10 +90,12 @@ void feed_only(benchmark::State& state) {
     benchmark::DoNotOptimize(arg);
 }
 
-// Registers throughput/<name> and latency/<name>.
-#define QUORIN_BENCH_CALL(name, arg_of, call)                                        \
-    BENCHMARK_CAPTURE(throughput, name, [](const Measurement& m) { return arg_of; }, \
-                      []([[maybe_unused]] const Measurement& m, auto x) { return call; });           \
+// Registers throughput/<name>, throughput_men_only/<name> and latency/<name>.
+#define QUORIN_BENCH_CALL(name, arg_of, call)                                                 \
+    BENCHMARK_CAPTURE(throughput, name, [](const Measurement& m) { return arg_of; },          \
+                      []([[maybe_unused]] const Measurement& m, auto x) { return call; });    \
+    BENCHMARK_CAPTURE(throughput_men_only, name, [](const Measurement& m) { return arg_of; }, \
+                      []([[maybe_unused]] const Measurement& m, auto x) { return call; });    \
     BENCHMARK_CAPTURE(latency, name, [](const Measurement& m) { return arg_of; },    \
                       []([[maybe_unused]] const Measurement& m, auto x) { return call; })
 
