@@ -58,6 +58,7 @@ quorin_test::Counting quorin_test::allocation_counting() {
 #if defined(__GLIBC__)
 #  include <cerrno>
 
+// glibc's allocator under its own names.
 extern "C" {
 void* __libc_malloc(std::size_t size);
 void* __libc_calloc(std::size_t count, std::size_t size);
@@ -67,27 +68,28 @@ void* __libc_valloc(std::size_t size);
 void* __libc_pvalloc(std::size_t size);
 void __libc_free(void* pointer);
 
-void* malloc(std::size_t size) {
+// The public names, counting; noexcept as glibc's headers declare them.
+void* malloc(std::size_t size) noexcept {
     count_one();
     return __libc_malloc(size);
 }
-void* calloc(std::size_t count, std::size_t size) {
+void* calloc(std::size_t count, std::size_t size) noexcept {
     count_one();
     return __libc_calloc(count, size);
 }
-void* realloc(void* pointer, std::size_t size) {
+void* realloc(void* pointer, std::size_t size) noexcept {
     count_one();
     return __libc_realloc(pointer, size);
 }
-void* memalign(std::size_t alignment, std::size_t size) {
+void* memalign(std::size_t alignment, std::size_t size) noexcept {
     count_one();
     return __libc_memalign(alignment, size);
 }
-void* aligned_alloc(std::size_t alignment, std::size_t size) {
+void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
     count_one();
     return __libc_memalign(alignment, size);
 }
-int posix_memalign(void** result, std::size_t alignment, std::size_t size) {
+int posix_memalign(void** result, std::size_t alignment, std::size_t size) noexcept {
     count_one();
     if (alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0) {
         return EINVAL;
@@ -99,15 +101,15 @@ int posix_memalign(void** result, std::size_t alignment, std::size_t size) {
     *result = pointer;
     return 0;
 }
-void* valloc(std::size_t size) {
+void* valloc(std::size_t size) noexcept {
     count_one();
     return __libc_valloc(size);
 }
-void* pvalloc(std::size_t size) {
+void* pvalloc(std::size_t size) noexcept {
     count_one();
     return __libc_pvalloc(size);
 }
-void free(void* pointer) { __libc_free(pointer); }
+void free(void* pointer) noexcept { __libc_free(pointer); }
 }  // extern "C"
 
 namespace {
