@@ -11,6 +11,7 @@ packages=(
     clang llvm
     libgtest-dev googletest
     binutils file python3
+    libbenchmark-dev
 )
 
 as_root=()
