@@ -9,9 +9,9 @@ Without an argument the bare file name goes to the platform's loader.
 Prints one "name value" line per figure; a float's repr reads back to the
 same bits.
 
-Every signature must be declared: without argtypes ctypes would pass a
-Python float as whatever its default conversion gives, and without restype
-it would read every result as an int.
+Every signature must be declared: without argtypes a Python int given for
+a double parameter (getBMI(70, 1.75)) would be passed as a C int, and
+without restype every result would be read as an int.
 """
 import ctypes
 import sys
