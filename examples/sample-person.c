@@ -1,5 +1,7 @@
-/* One measurement of a sample person, run through the library as a scale
-   app would: height, BMI, the composition rates, then the derived rates. */
+/* A host linked against the library at build time, in C: one measurement
+   of a sample person (male, 30 years, 175 cm, 70 kg, 500 ohm), run as a
+   scale app runs it. Prints one "name value" line per figure, doubles with
+   17 significant digits so that they read back to the same bits. */
 #include <stdio.h>
 
 #include "algorithm-quorin.h"
@@ -10,7 +12,9 @@ int main(void) {
     const int height_cm = 175;
     const double weight = 70.0;
     const int impedance = 500;
+    const double hydration = 73.2; /* water share of lean tissue, % */
 
+    /* Height and index first; every result goes on at full precision. */
     const double height = getHeight(height_cm);
     const double bmi = getBMI(weight, height);
     const double fat = getBFR(sex, bmi, impedance, age);
@@ -18,20 +22,18 @@ int main(void) {
     const double muscle = getROM(sex, weight, height, age, impedance);
     const double bone = getBM(sex, 0.0, height, age, impedance, weight);
 
-    printf("sample person: male, %d years, %d cm, %.1f kg, %d ohm\n", age, height_cm, weight,
-           impedance);
-    printf("height                %8.2f m\n", height);
-    printf("BMI                   %8.1f kg/m2\n", bmi);
-    printf("body fat              %8.1f %%\n", fat);
-    printf("subcutaneous fat      %8.1f %%\n", getSFR(sex, age, fat));
-    printf("body water            %8.1f %%\n", water);
-    printf("water in lean mass    %8.1f kg\n", getVWCOFPC(weight, (weight * fat) / 100.0, 73.2));
-    printf("muscle                %8.1f %%\n", muscle);
-    printf("skeletal muscle       %8.1f %%\n", getROSM(age, sex, muscle, 0.0));
-    printf("bone mass             %8.1f kg\n", bone);
-    printf("protein               %8.1f %%\n", getPP(fat, water, bone, weight, age, sex));
-    printf("visceral fat index    %8d\n", getUVI(sex, weight, height, age, impedance));
-    printf("basal metabolic rate  %8d kcal/day\n", getBMR(sex, weight, height, age, impedance));
-    printf("body age              %8d years\n", getBodyAge(age, bmi, sex));
+    printf("height_m %.17g\n", height);
+    printf("bmi %.17g\n", bmi);
+    printf("body_fat_rate %.17g\n", fat);
+    printf("subcutaneous_fat_rate %.17g\n", getSFR(sex, age, fat));
+    printf("body_water_rate %.17g\n", water);
+    printf("body_water_kg %.17g\n", getVWCOFPC(weight, (weight * fat) / 100.0, hydration));
+    printf("muscle_rate %.17g\n", muscle);
+    printf("skeletal_muscle_rate %.17g\n", getROSM(age, sex, muscle, 0.0));
+    printf("bone_mass_kg %.17g\n", bone);
+    printf("protein_rate %.17g\n", getPP(fat, water, bone, weight, age, sex));
+    printf("visceral_fat_index %d\n", getUVI(sex, weight, height, age, impedance));
+    printf("bmr_kcal %d\n", getBMR(sex, weight, height, age, impedance));
+    printf("body_age %d\n", getBodyAge(age, bmi, sex));
     return 0;
 }

@@ -1,0 +1,98 @@
+// quorin: the command-line host of algorithm-quorin. It only reads the
+// command line, calls the library and formats what comes back; the figures
+// themselves are all the library's.
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "arguments.hpp"
+#include "exports.hpp"
+#include "format.hpp"
+#include "report.hpp"
+#include "report_options.hpp"
+#include "usage.hpp"
+
+namespace {
+
+using namespace quorin_tool;
+
+bool asks_for_help(const std::vector<std::string_view>& words) {
+    for (const std::string_view word : words) {
+        if (word == "--help" || word == "-h") {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string report_command(const std::vector<std::string_view>& options) {
+    if (asks_for_help(options)) {
+        return usage_text();
+    }
+    const ReportRequest request = parse_report_options(options);
+    const Report report = run_report(request.measurement);
+    return request.json ? format_json(request.measurement, report) : format_table(report);
+}
+
+std::string call_command(const std::vector<std::string_view>& words) {
+    if (words.empty()) {
+        throw UsageError("call: missing export name");
+    }
+    if (words[0] == "--help" || words[0] == "-h") {
+        return usage_text();
+    }
+    const Export* e = find_export(words[0]);
+    if (e == nullptr) {
+        throw UsageError("call: unknown export " + quoted(words[0]));
+    }
+    const std::vector<std::string_view> arguments(words.begin() + 1, words.end());
+    if (arguments.size() != e->parameters.size()) {
+        throw UsageError("call: " + e->name + " takes " + std::to_string(e->parameters.size()) +
+                         (e->parameters.size() == 1 ? " argument" : " arguments") + ", got " +
+                         std::to_string(arguments.size()) + ": " + e->signature());
+    }
+    return format_result(e->call(*e, arguments));
+}
+
+// The whole output, built before anything is written, so that bad input
+// leaves stdout empty.
+std::string run(const std::vector<std::string_view>& words) {
+    if (words.empty()) {
+        throw UsageError("missing command (report or call); see quorin --help");
+    }
+    const std::string_view command = words[0];
+    const std::vector<std::string_view> rest(words.begin() + 1, words.end());
+    if (command == "--help" || command == "-h" || command == "help") {
+        return usage_text();
+    }
+    if (command == "--version") {
+        return version_text();
+    }
+    if (command == "report") {
+        return report_command(rest);
+    }
+    if (command == "call") {
+        return call_command(rest);
+    }
+    throw UsageError("unknown command " + quoted(command) + "; see quorin --help");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> words(argv + 1, argv + argc);
+    std::string output;
+    try {
+        output = run(words);
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "quorin: %s\n", error.what());
+        return 2;
+    }
+    if (std::fwrite(output.data(), 1, output.size(), stdout) != output.size() ||
+        std::fflush(stdout) != 0) {
+        std::perror("quorin: writing the output");
+        return 1;
+    }
+    return 0;
+}
