@@ -75,7 +75,14 @@ class Person:
         self.sex = 1 if rng.chance(50) else 2
         self.age = rng.between(5, 90)
         self.height_cm = rng.between(100, 220)
-        self.weight = rng.decimal(20, 200)
+        if rng.chance(80):
+            # Mostly a weight that fits the height (a BMI of 13 to 40)...
+            scale = 10 if rng.chance(50) else 100
+            fitting = (13 + rng.below(2700) / 100) * (self.height_cm / 100) ** 2
+            self.weight = min(max(round(fitting * scale), 20 * scale), 200 * scale) / scale
+        else:
+            # ...and some of any weight at any height.
+            self.weight = rng.decimal(20, 200)
         self.impedance = rng.between(200, 1000)
         self.height = model.getHeight(self.height_cm)
         self.bmi = model.getBMI(self.weight, self.height)
