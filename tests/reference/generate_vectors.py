@@ -58,7 +58,7 @@ class Draws:
         return self.between(round(low * scale), round(high * scale)) / scale
 
 
-# Special arguments, by role.
+# Awkward arguments, by role.
 SEX_CODES = [0, 1, 2, 3, -1, INT_MIN, INT_MAX]
 AGES = [INT_MIN, INT_MIN + 1, -1000, -1, 0, 1, 4, 5, 9, 10, 14, 15, 16, 17, 18, 19,
         60, 90, 120, 1000, INT_MAX - 10, INT_MAX - 9, INT_MAX]
@@ -122,7 +122,7 @@ class Person:
         }[name]
 
 
-# What each int parameter is, to pick its special values.
+# What each int parameter is, to pick its awkward values.
 INT_ROLES = {
     "getHeight": ["cm"],
     "getBM": ["sex", None, None, "age", "impedance", None],
@@ -136,31 +136,31 @@ INT_ROLES = {
     "getBMR": ["sex", None, None, "age", "impedance"],
     "getBodyAge": ["age", None, "sex"],
 }
-INT_SPECIALS = {"sex": SEX_CODES, "age": AGES, "impedance": IMPEDANCES, "cm": HEIGHTS_CM}
+INT_AWKWARD = {"sex": SEX_CODES, "age": AGES, "impedance": IMPEDANCES, "cm": HEIGHTS_CM}
 
 
-def specials(name, position):
+def awkward(name, position):
     kind = model.SIGNATURES[name][1][position]
     if kind == "d":
         return DOUBLES
-    return INT_SPECIALS[INT_ROLES[name][position]]
+    return INT_AWKWARD[INT_ROLES[name][position]]
 
 
 def edge_calls(name, rng):
-    """Every special value in every position over a few realistic calls,
-    then random mixtures of special and realistic arguments."""
+    """Every awkward value in every position over a few realistic calls,
+    then random mixtures of awkward and realistic arguments."""
     arity = len(model.SIGNATURES[name][1])
     calls = [args for export, args, _ in worked_examples.EXAMPLES if export == name]
     bases = [Person(rng).arguments(name) for _ in range(8)]
     for base in bases:
         for position in range(arity):
-            for value in specials(name, position):
+            for value in awkward(name, position):
                 args = list(base)
                 args[position] = value
                 calls.append(tuple(args))
     for _ in range(1500):
         realistic = Person(rng).arguments(name)
-        calls.append(tuple(rng.pick(specials(name, i)) if rng.chance(30) else realistic[i]
+        calls.append(tuple(rng.pick(awkward(name, i)) if rng.chance(30) else realistic[i]
                            for i in range(arity)))
     if name == "getHeight":
         # Heights in centimetres take few realistic values; sweep wider.
