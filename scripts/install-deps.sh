@@ -9,6 +9,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkgconf
     clang llvm
+    libclang-rt-14-dev  # sanitizer and libFuzzer runtimes for clang
     libgtest-dev googletest
     binutils file python3
     libbenchmark-dev

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Every test under AddressSanitizer and UndefinedBehaviorSanitizer, then the
+# fuzz target for a minute from a copy of the seed corpus. A sanitizer
+# report, a failing test, a crash or a broken property fails the run.
+#
+#   .ci/sanitizers-and-fuzz.sh [seconds of fuzzing, default 60]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-60}"
+
+echo "== sanitizers: every test under ASan and UBSan"
+start=$SECONDS
+rm -rf build/asan-ubsan
+cmake --workflow --preset asan-ubsan
+echo "== sanitizers took $((SECONDS - start)) s"
+
+echo "== fuzzing for ${seconds} s"
+start=$SECONDS
+rm -rf build/fuzz
+cmake --workflow --preset fuzz
+corpus="$(mktemp -d)"
+trap 'rm -rf "$corpus"' EXIT
+cp fuzz/corpus/* "$corpus/"
+# An input that breaks a property is kept as build/fuzz/crash-<sha1>.
+build/fuzz/fuzz/figures_fuzzer -max_total_time="$seconds" -print_final_stats=1 \
+    -artifact_prefix=build/fuzz/ "$corpus"
+echo "== fuzzing took $((SECONDS - start)) s"
