@@ -3,7 +3,8 @@
 # needs on a fresh Debian 12 machine. Runs apt-get as root (through sudo when
 # started by another user). Safe to run again: apt-get skips what is there.
 #
-#   scripts/install-deps.sh          compilers, CMake, GoogleTest, Python
+#   scripts/install-deps.sh          compilers, CMake, GoogleTest, Python, and
+#                                    the cross toolchains of the build matrix
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,10 @@ packages=(
     clang llvm
     libgtest-dev googletest
     binutils file python3
+    # Build matrix: ARM64 under qemu-user, the Windows DLL under 64-bit Wine.
+    g++-aarch64-linux-gnu binutils-aarch64-linux-gnu qemu-user
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    wine wine64
 )
 
 as_root=()
