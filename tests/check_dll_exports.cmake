@@ -51,6 +51,8 @@ if(NOT exported STREQUAL expected)
     list(REMOVE_ITEM extra ${expected})
     set(missing ${expected})
     list(REMOVE_ITEM missing ${exported})
+    list(JOIN extra ", " extra)
+    list(JOIN missing ", " missing)
     list(APPEND problems "exports differ: unexpected '${extra}', missing '${missing}'")
 endif()
 
