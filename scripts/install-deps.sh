@@ -3,7 +3,9 @@
 # needs on a fresh Debian 12 machine. Runs apt-get as root (through sudo when
 # started by another user). Safe to run again: apt-get skips what is there.
 #
-#   scripts/install-deps.sh          compilers, CMake, GoogleTest, Python
+#   scripts/install-deps.sh          compilers, CMake, GoogleTest, Google Benchmark, Python
+#   scripts/install-deps.sh --all    also the cross toolchains, qemu-user and Wine
+#                                    that the ARM64 and Windows configurations use
 set -euo pipefail
 
 packages=(
@@ -14,6 +16,18 @@ packages=(
     binutils file python3
     libbenchmark-dev
 )
+matrix_packages=(
+    # ARM64 under qemu-user, the Windows DLL under 64-bit Wine.
+    g++-aarch64-linux-gnu binutils-aarch64-linux-gnu qemu-user
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    wine wine64
+)
+
+case "${1:-}" in
+    "") ;;
+    --all) packages+=("${matrix_packages[@]}") ;;
+    *) echo "usage: $0 [--all]" >&2; exit 2 ;;
+esac
 
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then

@@ -30,12 +30,24 @@ constexpr const Coefficients* for_sex(int sex, const Coefficients& for_male,
 constexpr double at_most(double r, double bound) { return r > bound ? bound : r; }
 constexpr double at_least(double r, double bound) { return bound > r ? bound : r; }
 
-// Round half away from zero (std::round: 6.5 -> 7, -0.5 -> -1), then convert
-// by truncation. A plain static_cast is undefined for NaN and for values
-// outside the int range, so those saturate instead: NaN gives 0, anything
-// at or beyond a limit gives that limit.
+// Round half away from zero, with the standard semantics of round (6.5 -> 7,
+// -0.5 -> -1, 0.49999999999999994 -> 0), computed here rather than taken from
+// the C runtime: mingw-w64's round() is floor(x + 0.5), whose addition
+// carries 0.49999999999999994 up to 1. Both steps below are exact: trunc only
+// clears fraction bits, so x - whole is the fraction itself, and whole +/- 1
+// is an integer well inside binary64's exact range (from 2^52 on every double
+// is whole and the fraction is 0). NaN and the infinities come out unchanged.
+inline double round_half_away_from_zero(double x) {
+    const double whole = std::trunc(x);
+    return std::fabs(x - whole) >= 0.5 ? whole + std::copysign(1.0, x) : whole;
+}
+
+// Round half away from zero, then convert by truncation. A plain static_cast
+// is undefined for NaN and for values outside the int range, so those
+// saturate instead: NaN gives 0, anything at or beyond a limit gives that
+// limit.
 inline int round_to_int(double x) {
-    const double rounded = std::round(x);
+    const double rounded = round_half_away_from_zero(x);
     if (std::isnan(rounded)) {
         return 0;
     }

@@ -53,6 +53,32 @@ TEST(RoundToInt, SaturatesInsteadOfOverflowing) {
     }
 }
 
+// The rounding step alone, compared as bits, where a runtime's round() built
+// as floor(x + 0.5) goes wrong: just below one half, and above 2^52, where
+// adding 0.5 itself rounds to an even neighbour.
+TEST(RoundHalfAwayFromZero, SameAsStandardRoundOnEveryRuntime) {
+    const struct {
+        double x;
+        double expected;
+    } rows[] = {
+        {0.49999999999999994, 0.0},
+        {-0.49999999999999994, -0.0},
+        {0.5, 1.0},
+        {-0.5, -1.0},
+        {-0.0, -0.0},
+        {4503599627370495.5, 4503599627370496.0},
+        {4503599627370497.0, 4503599627370497.0},
+        {-4503599627370497.0, -4503599627370497.0},
+        {inf, inf},
+        {-inf, -inf},
+        {nan, nan},
+    };
+    for (const auto& row : rows) {
+        EXPECT_SAME_BITS(row.expected, quorin::round_half_away_from_zero(row.x))
+            << quorin_test::describe(row.x);
+    }
+}
+
 TEST(Bounds, NaNPassesAndInfinityIsBounded) {
     EXPECT_SAME_BITS(nan, quorin::at_most(nan, 50.0));
     EXPECT_SAME_BITS(nan, quorin::at_least(nan, 5.0));

@@ -2,9 +2,13 @@
 // do, and resolves every figure by its plain name.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
 
 #include "bits.hpp"
 
@@ -14,26 +18,46 @@
 
 namespace {
 
+// The few calls a loading host makes, on POSIX and on Windows.
+#ifdef _WIN32
+using Library = HMODULE;
+Library open_library(const char* file) { return LoadLibraryA(file); }
+void* find_symbol(Library library, const char* name) {
+    return reinterpret_cast<void*>(GetProcAddress(library, name));
+}
+bool close_library(Library library) { return FreeLibrary(library) != 0; }
+std::string last_error() { return "Windows error " + std::to_string(GetLastError()); }
+#else
+using Library = void*;
+Library open_library(const char* file) { return dlopen(file, RTLD_NOW | RTLD_LOCAL); }
+void* find_symbol(Library library, const char* name) { return dlsym(library, name); }
+bool close_library(Library library) { return dlclose(library) == 0; }
+std::string last_error() {
+    const char* text = dlerror();
+    return text ? text : "";
+}
+#endif
+
 const char* const figure_names[] = {
     "getHeight", "getBMI", "getBM",  "getROM", "getVWC", "getVWCOFPC", "getBFR",
     "getSFR",    "getROSM", "getPP", "getUVI", "getBMR", "getBodyAge",
 };
 
 TEST(RuntimeLoading, ResolvesAllThirteenByName) {
-    void* library = dlopen(QUORIN_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(nullptr, library) << dlerror();
+    Library library = open_library(QUORIN_LIBRARY_FILE);
+    ASSERT_NE(nullptr, library) << QUORIN_LIBRARY_FILE << ": " << last_error();
 
     for (const char* name : figure_names) {
-        EXPECT_NE(nullptr, dlsym(library, name)) << name;
+        EXPECT_NE(nullptr, find_symbol(library, name)) << name;
     }
-    EXPECT_EQ(nullptr, dlsym(library, "round_to_int")) << "internal helper leaked";
+    EXPECT_EQ(nullptr, find_symbol(library, "round_to_int")) << "internal helper leaked";
 
     using FatRate = double (*)(int, double, int, int);
-    auto get_bfr = reinterpret_cast<FatRate>(dlsym(library, "getBFR"));
+    auto get_bfr = reinterpret_cast<FatRate>(find_symbol(library, "getBFR"));
     ASSERT_NE(nullptr, get_bfr);
     EXPECT_SAME_BITS(17.7125716109557, get_bfr(1, 22.8, 500, 30));
 
-    EXPECT_EQ(0, dlclose(library)) << dlerror();
+    EXPECT_TRUE(close_library(library)) << last_error();
 }
 
 }  // namespace

@@ -1,0 +1,73 @@
+# Reads the DLL's export directory and import table with the toolchain's
+# objdump. Fails unless the export directory names the DLL by its file name
+# and lists exactly the thirteen figures, and unless every imported DLL is
+# one that Windows itself provides (no GCC runtime DLL to ship alongside).
+#   cmake -DOBJDUMP=<objdump> -DLIBRARY=<file.dll> -P check_dll_exports.cmake
+set(expected getBFR getBM getBMI getBMR getBodyAge getHeight getPP getROM getROSM getSFR getUVI
+             getVWC getVWCOFPC)
+# KERNEL32 and the C runtime: msvcrt, or the UCRT and its api-ms-win-* sets.
+set(system_dll "^(kernel32|msvcrt|ucrtbase|api-ms-win-[a-z0-9-]+)\\.dll$")
+
+execute_process(
+    COMMAND "${OBJDUMP}" -p "${LIBRARY}"
+    OUTPUT_VARIABLE headers
+    RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} failed on ${LIBRARY}")
+endif()
+
+get_filename_component(file_name "${LIBRARY}" NAME)
+set(problems)
+set(dll_name)
+set(exported)
+set(imported)
+set(in_names_table FALSE)
+
+string(REPLACE ";" "," headers "${headers}")
+string(REPLACE "\n" ";" lines "${headers}")
+foreach(line IN LISTS lines)
+    if(line MATCHES "^Name[ \t]+[0-9a-fA-F]+ (.+)$")
+        set(dll_name "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^\\[Ordinal/Name Pointer\\] Table")
+        set(in_names_table TRUE)
+    elseif(in_names_table AND line MATCHES "^\t\\[ *[0-9]+\\] (.+)$")
+        list(APPEND exported "${CMAKE_MATCH_1}")
+    elseif(in_names_table)
+        set(in_names_table FALSE)
+    endif()
+    if(line MATCHES "^\tDLL Name: (.+)$")
+        list(APPEND imported "${CMAKE_MATCH_1}")
+    endif()
+endforeach()
+
+if(NOT dll_name STREQUAL file_name)
+    list(APPEND problems "export directory names '${dll_name}', the file is '${file_name}'")
+endif()
+
+list(SORT exported)
+list(SORT expected)
+if(NOT exported STREQUAL expected)
+    set(extra ${exported})
+    list(REMOVE_ITEM extra ${expected})
+    set(missing ${expected})
+    list(REMOVE_ITEM missing ${exported})
+    list(JOIN extra ", " extra)
+    list(JOIN missing ", " missing)
+    list(APPEND problems "exports differ: unexpected '${extra}', missing '${missing}'")
+endif()
+
+if(NOT imported)
+    list(APPEND problems "no import table found")
+endif()
+foreach(dll IN LISTS imported)
+    string(TOLOWER "${dll}" lower)
+    if(NOT lower MATCHES "${system_dll}")
+        list(APPEND problems "imports ${dll}, which is not a Windows system DLL")
+    endif()
+endforeach()
+
+if(problems)
+    list(JOIN problems "\n  " problems)
+    message(FATAL_ERROR "${LIBRARY}:\n  ${problems}")
+endif()
+message(STATUS "${dll_name} exports: ${exported}; imports: ${imported}")
