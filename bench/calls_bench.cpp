@@ -23,16 +23,8 @@
 namespace {
 
 using quorin_bench::Measurement;
-
-const std::vector<Measurement>& people() {
-    static const std::vector<Measurement> all = quorin_bench::population();
-    return all;
-}
-
-const std::vector<Measurement>& men() {
-    static const std::vector<Measurement> all = quorin_bench::population(1);
-    return all;
-}
+using quorin_bench::men;
+using quorin_bench::people;
 
 // The index of the next measurement; the population size is a power of two.
 inline std::size_t next(std::size_t i) { return (i + 1) & (quorin_bench::population_size - 1); }

@@ -20,16 +20,8 @@
 namespace {
 
 using quorin_bench::Measurement;
-
-const std::vector<Measurement>& people() {
-    static const std::vector<Measurement> all = quorin_bench::population();
-    return all;
-}
-
-const std::vector<Measurement>& men() {
-    static const std::vector<Measurement> all = quorin_bench::population(1);
-    return all;
-}
+using quorin_bench::men;
+using quorin_bench::people;
 
 void measure(const Measurement& m) {
     const int sex = m.sex;

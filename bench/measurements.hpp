@@ -75,6 +75,18 @@ inline std::vector<Measurement> population(int only_sex = 0) {
     return people;
 }
 
+// Both sexes, built once.
+inline const std::vector<Measurement>& people() {
+    static const std::vector<Measurement> all = population();
+    return all;
+}
+
+// Men only, built once.
+inline const std::vector<Measurement>& men() {
+    static const std::vector<Measurement> all = population(1);
+    return all;
+}
+
 }  // namespace quorin_bench
 
 #endif

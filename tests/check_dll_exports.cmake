@@ -3,8 +3,7 @@
 # and lists exactly the thirteen figures, and unless every imported DLL is
 # one that Windows itself provides (no GCC runtime DLL to ship alongside).
 #   cmake -DOBJDUMP=<objdump> -DLIBRARY=<file.dll> -P check_dll_exports.cmake
-set(expected getBFR getBM getBMI getBMR getBodyAge getHeight getPP getROM getROSM getSFR getUVI
-             getVWC getVWCOFPC)
+include(${CMAKE_CURRENT_LIST_DIR}/expected_exports.cmake)
 # KERNEL32 and the C runtime: msvcrt, or the UCRT and its api-ms-win-* sets.
 set(system_dll "^(kernel32|msvcrt|ucrtbase|api-ms-win-[a-z0-9-]+)\\.dll$")
 
@@ -44,16 +43,9 @@ if(NOT dll_name STREQUAL file_name)
     list(APPEND problems "export directory names '${dll_name}', the file is '${file_name}'")
 endif()
 
-list(SORT exported)
-list(SORT expected)
-if(NOT exported STREQUAL expected)
-    set(extra ${exported})
-    list(REMOVE_ITEM extra ${expected})
-    set(missing ${expected})
-    list(REMOVE_ITEM missing ${exported})
-    list(JOIN extra ", " extra)
-    list(JOIN missing ", " missing)
-    list(APPEND problems "exports differ: unexpected '${extra}', missing '${missing}'")
+quorin_compare_exports(difference ${exported})
+if(difference)
+    list(APPEND problems "${difference}")
 endif()
 
 if(NOT imported)

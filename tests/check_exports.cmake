@@ -1,8 +1,7 @@
 # Reads the built library's dynamic symbol table with the toolchain's nm and
 # fails unless it defines exactly the thirteen figures.
 #   cmake -DNM=<nm> -DLIBRARY=<file> -P check_exports.cmake
-set(expected getBFR getBM getBMI getBMR getBodyAge getHeight getPP getROM getROSM getSFR getUVI
-             getVWC getVWCOFPC)
+include(${CMAKE_CURRENT_LIST_DIR}/expected_exports.cmake)
 
 execute_process(
     COMMAND "${NM}" -D --defined-only "${LIBRARY}"
@@ -20,14 +19,9 @@ foreach(line IN LISTS lines)
         list(APPEND exported "${CMAKE_MATCH_2}")
     endif()
 endforeach()
-list(SORT exported)
-list(SORT expected)
 
-if(NOT exported STREQUAL expected)
-    set(extra ${exported})
-    list(REMOVE_ITEM extra ${expected})
-    set(missing ${expected})
-    list(REMOVE_ITEM missing ${exported})
-    message(FATAL_ERROR "dynamic exports differ.\n  unexpected: ${extra}\n  missing: ${missing}")
+quorin_compare_exports(difference ${exported})
+if(difference)
+    message(FATAL_ERROR "${LIBRARY}: ${difference}")
 endif()
 message(STATUS "exports: ${exported}")
