@@ -30,34 +30,33 @@ constexpr const Coefficients* for_sex(int sex, const Coefficients& for_male,
 constexpr double at_most(double r, double bound) { return r > bound ? bound : r; }
 constexpr double at_least(double r, double bound) { return bound > r ? bound : r; }
 
-// Round half away from zero, with the standard semantics of round (6.5 -> 7,
-// -0.5 -> -1, 0.49999999999999994 -> 0), computed here rather than taken from
-// the C runtime: mingw-w64's round() is floor(x + 0.5), whose addition
-// carries 0.49999999999999994 up to 1. Both steps below are exact: trunc only
-// clears fraction bits, so x - whole is the fraction itself, and whole +/- 1
-// is an integer well inside binary64's exact range (from 2^52 on every double
-// is whole and the fraction is 0). NaN and the infinities come out unchanged.
-inline double round_half_away_from_zero(double x) {
-    const double whole = std::trunc(x);
-    return std::fabs(x - whole) >= 0.5 ? whole + std::copysign(1.0, x) : whole;
-}
-
-// Round half away from zero, then convert by truncation. A plain static_cast
-// is undefined for NaN and for values outside the int range, so those
-// saturate instead: NaN gives 0, anything at or beyond a limit gives that
-// limit.
+// Round half away from zero (6.5 -> 7, -0.5 -> -1, 0.49999999999999994 -> 0),
+// then convert by truncation: the int that the standard library's round
+// followed by a cast would give. It is computed here rather than through the
+// C runtime's round, which is not correctly rounded everywhere (mingw-w64's
+// is floor(x + 0.5), whose addition carries 0.49999999999999994 up to 1).
+//
+// A cast of a double to int is undefined for NaN and for values outside the
+// int range, so those saturate first: NaN gives 0, and anything that rounds
+// to a limit or beyond gives that limit. Past those tests the truncated
+// value fits in an int, and x - whole is exact (whole and x share sign and
+// integer part), so comparing that fraction with one half decides the
+// rounding without a second rounding error.
 inline int round_to_int(double x) {
-    const double rounded = round_half_away_from_zero(x);
-    if (std::isnan(rounded)) {
+    if (std::isnan(x)) {
         return 0;
     }
-    if (rounded >= 2147483647.0) {
+    if (x >= 2147483646.5) {
         return INT_MAX;
     }
-    if (rounded <= -2147483648.0) {
+    if (x <= -2147483647.5) {
         return INT_MIN;
     }
-    return static_cast<int>(rounded);
+    const int whole = static_cast<int>(x);
+    const double fraction = x - static_cast<double>(whole);
+    // Both comparisons as values, not branches: the fraction of a measured
+    // figure is as likely to be above one half as below it.
+    return whole + static_cast<int>(fraction >= 0.5) - static_cast<int>(fraction <= -0.5);
 }
 
 }  // namespace quorin
