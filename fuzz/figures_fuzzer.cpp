@@ -12,7 +12,6 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
-#include <cinttypes>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -26,28 +25,21 @@
 #include <tuple>
 
 #include "algorithm-quorin.h"
+#include "bit_pattern.hpp"
 
 namespace {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-std::uint64_t bits_of(double x) {
-    std::uint64_t u = 0;
-    std::memcpy(&u, &x, sizeof u);
-    return u;
-}
+using quorin_test::bits_of;
 
 bool same_bits(double a, double b) { return bits_of(a) == bits_of(b); }
 bool same_bits(int a, int b) { return a == b; }
 
 std::string show(int x) { return std::to_string(x); }
 
-std::string show(double x) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.17g (0x%016" PRIx64 ")", x, bits_of(x));
-    return text;
-}
+std::string show(double x) { return quorin_test::describe(x); }
 
 bool is_sex_code(int sex) { return sex == 1 || sex == 2; }
 bool within(double r, double low, double high) { return r >= low && r <= high; }

@@ -6,31 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cinttypes>
 #include <cmath>
-#include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <limits>
 #include <sstream>
 #include <string>
+
+#include "bit_pattern.hpp"
 
 namespace quorin_test {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-
-inline std::uint64_t bits_of(double x) {
-    std::uint64_t u = 0;
-    std::memcpy(&u, &x, sizeof u);
-    return u;
-}
-
-inline std::string describe(double x) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.17g (0x%016" PRIx64 ")", x, bits_of(x));
-    return text;
-}
 
 inline ::testing::AssertionResult SameBits(const char* expected_expr, const char* actual_expr,
                                            double expected, double actual) {
