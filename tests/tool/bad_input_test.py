@@ -40,6 +40,12 @@ ROWS = [
     (report(impedance="2147483648"), "--impedance: '2147483648' is outside the int range"),
     (report(age="-2147483649"), "--age: '-2147483649' is outside the int range"),
     (report(weight="1e999"), "--weight: '1e999' is outside the double range"),
+    (report(weight="1.7976931348623159e308"),
+     "--weight: '1.7976931348623159e308' is outside the double range"),
+    (report(weight="1e-400"), "--weight: '1e-400' is outside the double range"),
+    (report(weight="0e-400"), "--weight: '0e-400' is not positive"),
+    (report(weight="+70"), "--weight: '+70' is not a number"),
+    (report(weight="1e"), "--weight: '1e' is not a number"),
     # sex codes
     (report(sex="3"), "--sex: '3' is not male, female, 1 or 2"),
     (report(sex="Male"), "--sex: 'Male' is not male, female, 1 or 2"),

@@ -50,6 +50,11 @@ std::string json_value(const Result& value) {
 }  // namespace
 
 std::string shortest(double x) {
+    // A NaN as glibc's printf writes it, "nan" or "-nan", on every standard
+    // library (libc++ 14's to_chars writes "-nan(ind)" as MSVC's printf does).
+    if (std::isnan(x)) {
+        return std::signbit(x) ? "-nan" : "nan";
+    }
     char text[64];
     const auto end = std::to_chars(text, text + sizeof text, x).ptr;
     return std::string(text, end);
