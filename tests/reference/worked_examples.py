@@ -36,8 +36,9 @@ GATES = {
 
 same = vector_format.same
 
-# "#   getBFR(1, 22.8, 500, 30) = 17.7125716109557" above each row.
-_DECIMAL = re.compile(r"^#   (\w+)\((.*)\) = (\S+)$")
+# "#   getBFR(1, 22.8, 500, 9) = 5.0   (gate)" above each row: the call in
+# decimal, then why the row is there, when it says.
+_DECIMAL = re.compile(r"^#   (\w+)\((.*)\) = (\S+)(?:   \(.*\))?$")
 
 
 def _number(kind, text):
