@@ -1,13 +1,16 @@
 """Writes the reference vectors: about 20,000 calls per export, each with
 its expected result from the reference model, in a line format that parses
-exactly:
+exactly (vector_format.py):
 
     getBFR i:1 d:4036cccccccccccd i:500 i:30 -> d:4031b66f6b56d5c1
 
 `i:` is an int in decimal, `d:` a double as its 16-hex-digit bit pattern.
-Lines starting with '#' are comments. The output depends on nothing but
-this file and model.py: the measurements come from random.random() with
-a fixed seed, whose sequence Python keeps the same in every version.
+Lines starting with '#' are comments. The calls: the worked values, every
+awkward value in every position, hard cases next to a rounding step
+(hard_calls), and realistic measurements. The output depends on nothing but
+this folder and src/exports.list: the measurements come from random.random()
+with a fixed seed, whose sequence Python keeps the same in every version.
+Its digest is pinned in reference-vectors.sha256 (pinned_digest.py).
 
     python3 generate_vectors.py OUTPUT
 """
