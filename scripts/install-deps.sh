@@ -11,7 +11,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkgconf
     clang llvm
-    libclang-rt-14-dev  # sanitizer and libFuzzer runtimes for clang
+    libclang-rt-14-dev  # sanitizer and libFuzzer runtimes for clang; FuzzedDataProvider.h
     libgtest-dev googletest
     binutils file python3
     libbenchmark-dev
