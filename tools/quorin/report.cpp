@@ -45,9 +45,24 @@ const Range& range_of(Quantity q) {
 
 double input_value(const Measurement& m, Quantity q) {
     switch (q) {
-#include "report_inputs.inc"
+#define QUORIN_GET(name, type) \
+    case Quantity::name:       \
+        return m.name;
+        QUORIN_RANGED_INPUTS(QUORIN_GET)
+#undef QUORIN_GET
     }
     return std::nan("");
+}
+
+void set_input(Measurement& m, Quantity q, double x) {
+    switch (q) {
+#define QUORIN_SET(name, type)         \
+    case Quantity::name:               \
+        m.name = static_cast<type>(x); \
+        return;
+        QUORIN_RANGED_INPUTS(QUORIN_SET)
+#undef QUORIN_SET
+    }
 }
 
 bool in_range(const Range& r, double x) {
