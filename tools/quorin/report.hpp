@@ -43,9 +43,9 @@ const Range& range_of(Quantity q);
 // The measurement's value of q (an int input converted exactly).
 double input_value(const Measurement& m, Quantity q);
 
-// Sets the input q to x; an int input takes x as it converts to int, so x
-// must be whole and in the int range (in_range checks both).
-void set_input(Measurement& m, Quantity q, double x);
+// Sets the input q to x (an int input to x truncated); false, and nothing
+// set, when x does not fit the field's type. Check in_range first.
+bool set_input(Measurement& m, Quantity q, double x);
 
 // Whether x is inside r: finite, not below (or, for "above", not at) the
 // low end, at most the high end, and whole where r is integer.
