@@ -1,8 +1,8 @@
 """`quorin call` against the worked values (tests/reference/worked-values.txt):
 each export evaluated with raw arguments, the printed result read back to
-the expected bits, and the printed form itself on a few rows. A NaN result
-may print with either sign, since the sign of a NaN from 0/0 is the CPU's
-choice."""
+the expected bits, and the printed form itself on a few rows. A NaN prints
+as "nan" whatever its sign (the sign of a NaN from 0/0 is the CPU's
+choice); a negative zero keeps its sign."""
 import math
 import os
 import sys
@@ -38,7 +38,7 @@ class CallTest(unittest.TestCase):
                 if isinstance(expected, int):
                     self.assertEqual(str(expected), printed)
                 elif math.isnan(expected):
-                    self.assertIn(printed, ("nan", "-nan"))
+                    self.assertEqual("nan", printed)
                 else:
                     self.assertEqual(bits(expected), bits(float(printed)), printed)
 
@@ -47,7 +47,9 @@ class CallTest(unittest.TestCase):
         # spelled as C++ prints them, digits only as many as the bits need.
         for call, printed in [("getBFR 1 22.8 0 30", "50"), ("getROSM 30 1 -0 0", "-0"),
                               ("getBMI 70 0", "inf"), ("getHeight -50", "-0.5"),
-                              ("getBFR 1 22.8 500 30", "17.7125716109557")]:
+                              ("getBFR 1 22.8 500 30", "17.7125716109557"),
+                              ("getBMI 0 0", "nan"), ("getBFR 1 -nan 500 30", "nan"),
+                              ("getBMI -0 1", "-0")]:
             with self.subTest(call=call):
                 self.assertEqual((0, printed + "\n", ""), quorin("call", *call.split()))
 
