@@ -72,9 +72,9 @@ function declaration({ name, result, params }) {
 }
 
 const rangeDoc = (key, r) => {
-    const low = 'min' in r ? `from ${r.min}` : `above ${r.above}`;
+    const span = 'min' in r ? `from ${r.min} to ${r.max}` : `above ${r.above}, at most ${r.max}`;
     const dflt = 'default' in r ? `, default ${r.default}` : '';
-    return `    /** ${r.unit}, ${low} to ${r.max}${r.integer ? ', whole' : ''}${dflt} */\n    readonly ${key}: number;\n`;
+    return `        /** ${r.unit}, ${span}${r.integer ? ', whole' : ''}${dflt} */\n        readonly ${key}: number;\n`;
 };
 const figureDoc = (f) =>
     `    /** ${f.label} (${f.unit}); null when not finite */\n    readonly ${f.key}: number${f.function && resultOf(f.function) === 'int' ? '' : ' | null'};\n`;
