@@ -51,16 +51,59 @@ function checkInt(where, name, value) {
     }
 }
 
+const isInt32 = (value) => typeof value === 'number' && (value | 0) === value;
+
+// A wrapper of the export's own arity: a test per int parameter, then the
+// call with exactly its arguments. (A rest parameter and a loop, or extra
+// arguments passed on to WebAssembly, cost more than the call itself.)
 function wrap({ name, params }) {
     const fn = raw[name];
-    const ints = params.flatMap((p, i) => (p.type === 'int' ? [[i, p.name]] : []));
-    const checked = {
-        [name](...args) {
-            for (const [i, param] of ints) checkInt(name, param, args[i]);
-            return fn(...args);
+    const [i0, i1, i2, i3, i4, i5] = Array.from({ length: 6 }, (_, i) => params[i]?.type === 'int');
+    const refuse = (i, value) => checkInt(name, params[i].name, value);
+    const shapes = {
+        1: (a) => {
+            if (i0 && !isInt32(a)) refuse(0, a);
+            return fn(a);
         },
-    }[name];
-    Object.defineProperty(checked, 'length', { value: params.length });
+        2: (a, b) => {
+            if (i0 && !isInt32(a)) refuse(0, a);
+            if (i1 && !isInt32(b)) refuse(1, b);
+            return fn(a, b);
+        },
+        3: (a, b, c) => {
+            if (i0 && !isInt32(a)) refuse(0, a);
+            if (i1 && !isInt32(b)) refuse(1, b);
+            if (i2 && !isInt32(c)) refuse(2, c);
+            return fn(a, b, c);
+        },
+        4: (a, b, c, d) => {
+            if (i0 && !isInt32(a)) refuse(0, a);
+            if (i1 && !isInt32(b)) refuse(1, b);
+            if (i2 && !isInt32(c)) refuse(2, c);
+            if (i3 && !isInt32(d)) refuse(3, d);
+            return fn(a, b, c, d);
+        },
+        5: (a, b, c, d, e) => {
+            if (i0 && !isInt32(a)) refuse(0, a);
+            if (i1 && !isInt32(b)) refuse(1, b);
+            if (i2 && !isInt32(c)) refuse(2, c);
+            if (i3 && !isInt32(d)) refuse(3, d);
+            if (i4 && !isInt32(e)) refuse(4, e);
+            return fn(a, b, c, d, e);
+        },
+        6: (a, b, c, d, e, f) => {
+            if (i0 && !isInt32(a)) refuse(0, a);
+            if (i1 && !isInt32(b)) refuse(1, b);
+            if (i2 && !isInt32(c)) refuse(2, c);
+            if (i3 && !isInt32(d)) refuse(3, d);
+            if (i4 && !isInt32(e)) refuse(4, e);
+            if (i5 && !isInt32(f)) refuse(5, f);
+            return fn(a, b, c, d, e, f);
+        },
+    };
+    const checked = shapes[params.length];
+    if (!checked) throw new Error(`${name}: ${params.length} parameters, the wrappers take 1 to 6`);
+    Object.defineProperty(checked, 'name', { value: name });
     return checked;
 }
 
