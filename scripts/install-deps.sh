@@ -25,9 +25,10 @@ matrix_packages=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine64
 )
-# The WebAssembly module, the npm package and the browser test. Node.js and
-# npm from Debian only where the machine has none of its own.
-js_packages=(emscripten node-acorn chromium)
+# The WebAssembly module, the npm package (tsc checks its declarations) and
+# the browser test. Node.js and npm from Debian only where the machine has
+# none of its own.
+js_packages=(emscripten node-acorn chromium node-typescript)
 command -v node >/dev/null || js_packages+=(nodejs)
 command -v npm >/dev/null || js_packages+=(npm)
 
