@@ -46,6 +46,8 @@ before(async () => {
         args: [
             '--disable-gpu', '--no-first-run', '--disable-background-networking',
             '--disable-component-update', '--disable-sync',
+            // A container's /dev/shm may be too small for chromium.
+            '--disable-dev-shm-usage',
             // Chromium's sandbox refuses to start as root.
             ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
         ],
