@@ -123,8 +123,9 @@ export function report({ sex, age, heightCm, weightKg, impedance, hydration } = 
 
     const input = { sex: sexNames[sexCode], sex_code: sexCode };
     for (const [name, key] of fields) {
-        checkRange(name, description.ranges[key], given[name]);
-        input[key] = given[name];
+        const range = description.ranges[key];
+        checkRange(name, range, given[name]);
+        input[key] = range.integer ? given[name] | 0 : given[name]; // -0 is the int 0
     }
 
     const values = { ...input };

@@ -86,7 +86,7 @@ test('the edges of the ranges are accepted', () => {
     for (const person of [
         { ...man, age: 0 }, { ...man, age: 150 }, { ...man, heightCm: 30 }, { ...man, heightCm: 300 },
         { ...man, weightKg: 700 }, { ...man, weightKg: Number.MIN_VALUE }, { ...man, impedance: 1 },
-        { ...man, impedance: 10000 }, { ...man, hydration: 100 },
+        { ...man, impedance: 10000 }, { ...man, hydration: 100 }, { ...man, age: -0 },
     ]) {
         const run = runTool(person);
         assert.equal(run.status, 0, `quorin: ${run.stderr}`);
