@@ -27,9 +27,6 @@ const { instance } = await WebAssembly.instantiate(await wasmBytes(), {});
 /** The module's own exports, without the int checks. */
 export const raw = instance.exports;
 
-const INT_MIN = -(2 ** 31);
-const INT_MAX = 2 ** 31 - 1;
-
 function shown(value) {
     switch (typeof value) {
         case 'string':
@@ -45,13 +42,12 @@ function shown(value) {
     }
 }
 
-function checkInt(where, name, value) {
-    if (!(Number.isInteger(value) && value >= INT_MIN && value <= INT_MAX)) {
-        throw new RangeError(`${where}: ${name} must be a 32-bit integer, got ${shown(value)}`);
-    }
-}
-
+// The 32-bit integers, as numbers (-0 included: it is the int 0).
 const isInt32 = (value) => typeof value === 'number' && (value | 0) === value;
+
+function refuseInt(where, name, value) {
+    throw new RangeError(`${where}: ${name} must be a 32-bit integer, got ${shown(value)}`);
+}
 
 // A wrapper of the export's own arity: a test per int parameter, then the
 // call with exactly its arguments. (A rest parameter and a loop, or extra
@@ -59,7 +55,7 @@ const isInt32 = (value) => typeof value === 'number' && (value | 0) === value;
 function wrap({ name, params }) {
     const fn = raw[name];
     const [i0, i1, i2, i3, i4, i5] = Array.from({ length: 6 }, (_, i) => params[i]?.type === 'int');
-    const refuse = (i, value) => checkInt(name, params[i].name, value);
+    const refuse = (i, value) => refuseInt(name, params[i].name, value);
     const shapes = {
         1: (a) => {
             if (i0 && !isInt32(a)) refuse(0, a);
