@@ -1,16 +1,20 @@
 """`quorin report`: every figure of --json bit for bit the same as the
-exports called in this process along the host's chain; the table for a
-sample person; --help and --version."""
+exports called in this process along the host's chain, the masses as the
+same arithmetic on those results, and the notes; one table line per figure
+whatever the numbers; the sample and child tables (also the README's);
+help, version and a failed write."""
 import json
 import math
 import os
+import re
 import subprocess
 import unittest
 
 from harness import PATHS, bits, library, main, quorin
 
-REPORT = json.load(open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
-                                   "report", "report.json")))
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+with open(os.path.join(ROOT, "report", "report.json"), encoding="utf-8") as _file:
+    REPORT = json.load(_file)
 KEYS = [figure["key"] for figure in REPORT["figures"]]
 INT_KEYS = ["visceral_fat_index", "bmr_kcal", "body_age"]
 
@@ -220,6 +224,12 @@ class TableAndHelpTest(unittest.TestCase):
         status, out, err = quorin("report", "--sex", "male", "--age", "8", "--height", "130",
                                   "--weight", "25", "--impedance", "600")
         self.assertEqual((0, CHILD_TABLE, ""), (status, out, err))
+
+    def test_readme_shows_these_tables(self):
+        # The README's examples are the tool's own output.
+        with open(os.path.join(ROOT, "README.md"), encoding="utf-8") as file:
+            blocks = re.findall(r"```\n(height .*?)```", file.read(), re.S)
+        self.assertEqual([SAMPLE_TABLE, CHILD_TABLE], blocks)
 
     def test_options_in_any_order_and_with_equals(self):
         status, out, _ = quorin("report", "--impedance=500", "--weight", "70", "--height=175",

@@ -7,30 +7,6 @@
 
 namespace quorin_tool {
 
-namespace {
-
-void store(Measurement& m, Quantity q, double x) {
-    switch (q) {
-        case Quantity::age:
-            m.age = static_cast<int>(x);
-            break;
-        case Quantity::height_cm:
-            m.height_cm = static_cast<int>(x);
-            break;
-        case Quantity::weight_kg:
-            m.weight_kg = x;
-            break;
-        case Quantity::impedance_ohm:
-            m.impedance_ohm = static_cast<int>(x);
-            break;
-        case Quantity::hydration_pct:
-            m.hydration_pct = x;
-            break;
-    }
-}
-
-}  // namespace
-
 double read_ranged(std::string_view option, Quantity q, std::string_view text) {
     const Range& r = range_of(q);
     double x = 0.0;
@@ -71,8 +47,8 @@ ReportRequest parse_report_options(const std::vector<std::string_view>& options)
                 return;
             }
             const RangedOption& option = ranged_options[index - 1];
-            store(request.measurement, option.quantity,
-                  read_ranged(option.name, option.quantity, text));
+            set_input(request.measurement, option.quantity,
+                      read_ranged(option.name, option.quantity, text));
         });
     request.help = scanned.help;
     if (request.help) {
