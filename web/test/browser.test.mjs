@@ -161,6 +161,10 @@ const chartPoints = () => page.$$eval('svg.trend', (charts) => charts.map((svg) 
 })));
 
 test('a history file draws the trend of weight, body fat, muscle and water', async () => {
+    await page.click('#show-history');
+    await page.click('#history-sample');
+    await page.waitForSelector('svg.trend');
+    assert.equal((await chartPoints()).length, 4, 'the sample button draws the charts');
     await loadHistory(join(site, 'sample-history.csv'));
     assert.deepEqual(await chartPoints(), ['weight_kg', 'body_fat_rate', 'muscle_rate', 'body_water_rate']
         .map((key) => ({ key, points: 24 })));
