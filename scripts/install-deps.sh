@@ -5,7 +5,9 @@
 #
 #   scripts/install-deps.sh          compilers, CMake, GoogleTest, Google Benchmark, Python
 #   scripts/install-deps.sh --all    also the cross toolchains, qemu-user and Wine
-#                                    that the ARM64 and Windows configurations use
+#                                    that the ARM64 and Windows configurations use,
+#                                    and emscripten, Node.js and chromium for the
+#                                    WebAssembly configuration
 set -euo pipefail
 
 packages=(
@@ -23,10 +25,16 @@ matrix_packages=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine64
 )
+# The WebAssembly module, the npm package (tsc checks its declarations) and
+# the browser test. Node.js and npm from Debian only where the machine has
+# none of its own.
+js_packages=(emscripten node-acorn chromium node-typescript)
+command -v node >/dev/null || js_packages+=(nodejs)
+command -v npm >/dev/null || js_packages+=(npm)
 
 case "${1:-}" in
     "") ;;
-    --all) packages+=("${matrix_packages[@]}") ;;
+    --all) packages+=("${matrix_packages[@]}" "${js_packages[@]}") ;;
     *) echo "usage: $0 [--all]" >&2; exit 2 ;;
 esac
 
