@@ -36,20 +36,20 @@ set(root "${WORK_DIR}/unpacked/${top}")
 
 quorin_check_file_list("${root}"
     REQUIRED
-        "README-windows.txt"
-        "bin/${library}.dll"
-        "bin/quorin.exe"
-        "include/algorithm-quorin.h"
-        "lib/${library}.def"
-        "lib/${library}.lib"
-        "lib/${library}.dll.a"
-        "lib/cmake/algorithm-quorin/algorithm-quorin-config.cmake"
-        "lib/cmake/algorithm-quorin/algorithm-quorin-config-version.cmake"
-        "lib/cmake/algorithm-quorin/algorithm-quorin-targets.cmake"
-        "lib/cmake/algorithm-quorin/algorithm-quorin-targets-[a-z]+.cmake"
-        "lib/pkgconfig/algorithm-quorin.pc"
+        "README-windows\\.txt"
+        "bin/${library}\\.dll"
+        "bin/quorin\\.exe"
+        "include/algorithm-quorin\\.h"
+        "lib/${library}\\.def"
+        "lib/${library}\\.lib"
+        "lib/${library}\\.dll\\.a"
+        "lib/cmake/algorithm-quorin/algorithm-quorin-config\\.cmake"
+        "lib/cmake/algorithm-quorin/algorithm-quorin-config-version\\.cmake"
+        "lib/cmake/algorithm-quorin/algorithm-quorin-targets\\.cmake"
+        "lib/cmake/algorithm-quorin/algorithm-quorin-targets-[a-z]+\\.cmake"
+        "lib/pkgconfig/algorithm-quorin\\.pc"
     OPTIONAL
-        "share/man/man1/quorin.1(.gz)?")
+        "share/man/man1/quorin\\.1(\\.gz)?")
 
 message(STATUS "quorin.exe from the zip")
 set(report report --sex female --age 41 --height 163 --weight 58.5 --impedance 560)
