@@ -5,7 +5,8 @@
 #
 #   scripts/install-deps.sh          compilers, CMake, GoogleTest, Google Benchmark, Python
 #   scripts/install-deps.sh --all    also the cross toolchains, qemu-user and Wine
-#                                    that the ARM64 and Windows configurations use
+#                                    that the ARM64 and Windows configurations use,
+#                                    and lintian and lld for the packages
 set -euo pipefail
 
 packages=(
@@ -21,6 +22,9 @@ matrix_packages=(
     g++-aarch64-linux-gnu binutils-aarch64-linux-gnu qemu-user
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine64
+    # The packages: Debian's checker, and lld to link a host against the
+    # zip's Visual Studio import library (llvm gives llvm-dlltool).
+    lintian lld
 )
 
 case "${1:-}" in

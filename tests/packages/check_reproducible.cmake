@@ -2,13 +2,16 @@
 # different paths (sources exported with git archive, each built inside its
 # own copy), for each configure preset given, and fails unless both builds
 # give byte-identical library files.
-#   cmake -DSOURCE_DIR=<checkout> -DWORK_DIR=<dir> -DPRESETS=default;windows-x64
+#   cmake -DSOURCE_DIR=<checkout> -DWORK_DIR=<dir> -DPRESETS=default;windows-x64 [-DCOMMIT=HEAD]
 #         -P check_reproducible.cmake
 # SOURCE_DATE_EPOCH, when set, is passed on to the builds.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/package_checks.cmake)
 
-run(git -C "${SOURCE_DIR}" rev-parse HEAD)
+if(NOT COMMIT)
+    set(COMMIT HEAD)
+endif()
+run(git -C "${SOURCE_DIR}" rev-parse "${COMMIT}")
 string(STRIP "${run_output}" commit)
 file(REMOVE_RECURSE "${WORK_DIR}")
 # Different lengths, so that an embedded path would also shift the bytes.
