@@ -6,7 +6,7 @@
 #   algorithm-quorin-<version>-linux-aarch64.tar.gz cpack, arm64 preset
 #   algorithm-quorin_<version>_amd64.deb           workflow preset deb
 # then builds the library twice from this commit in two clean folders and
-# requires identical bytes. The default, arm64 and windows-x64 builds are
+# requires identical bytes, and checks the Debug DLL's entry point. The default, arm64 and windows-x64 builds are
 # only brought up to date when the README test command and the matrix have
 # already built them. Any failure fails the run.
 set -euo pipefail
@@ -61,6 +61,14 @@ echo "== SHA256SUMS"
 echo "== two clean builds of this commit give the same library bytes"
 cmake -DSOURCE_DIR="$PWD" -DWORK_DIR="$scratch/reproducible" \
       "-DPRESETS=default;gcc-debug;arm64;windows-x64" -P "$checks/check_reproducible.cmake"
+
+echo "== the Debug DLL also runs nothing at load and imports nothing"
+cmake --preset windows-x64 -B "$scratch/windows-debug" -DCMAKE_BUILD_TYPE=Debug \
+      -DQUORIN_BUILD_TESTS=OFF -DQUORIN_BUILD_EXAMPLES=OFF -DQUORIN_BUILD_TOOLS=OFF >/dev/null
+cmake --build "$scratch/windows-debug" --target algorithm-quorin
+cmake -DOBJDUMP=x86_64-w64-mingw32-objdump \
+      -DLIBRARY="$scratch/windows-debug/bin/libalgorithm-quorin-dastrelk_x64.dll" \
+      -P tests/check_dll_entry.cmake
 
 ls -l "$packages"
 echo "== packages took $((SECONDS - start)) s"
