@@ -11,13 +11,7 @@ presets=(gcc-debug gcc-release gcc-native clang-debug clang-release clang-native
 export QUORIN_WERROR="${QUORIN_WERROR:-ON}"
 
 # Wine gets a prefix of its own for this run, removed at the end.
-scratch="$(mktemp -d)"
-export WINEPREFIX="$scratch/wine"
-finish() {
-    WINEPREFIX="$WINEPREFIX" wineserver -k >/dev/null 2>&1 || true
-    rm -rf "$scratch"
-}
-trap finish EXIT
+. .ci/scratch-and-wine.sh
 
 timings=()
 passed=0

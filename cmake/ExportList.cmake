@@ -1,5 +1,6 @@
 # Reads src/exports.list, the one list of the library's exports. Usable from a
-# project and from a script (cmake -P) alike.
+# project and from a script (cmake -P) alike; QUORIN_EXPORT_LIST is its path.
+get_filename_component(QUORIN_EXPORT_LIST "${CMAKE_CURRENT_LIST_DIR}/../src/exports.list" ABSOLUTE)
 #
 #   quorin_read_export_list(<file>)
 #

@@ -6,8 +6,9 @@
 #   scripts/install-deps.sh          compilers, CMake, GoogleTest, Google Benchmark, Python
 #   scripts/install-deps.sh --all    also the cross toolchains, qemu-user and Wine
 #                                    that the ARM64 and Windows configurations use,
-#                                    and emscripten, Node.js and chromium for the
-#                                    WebAssembly configuration
+#                                    emscripten, Node.js and chromium for the
+#                                    WebAssembly configuration, and lintian and
+#                                    lld for the packages
 set -euo pipefail
 
 packages=(
@@ -24,6 +25,9 @@ matrix_packages=(
     g++-aarch64-linux-gnu binutils-aarch64-linux-gnu qemu-user
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine64
+    # The packages: Debian's checker, and lld to link a host against the
+    # zip's Visual Studio import library (llvm gives llvm-dlltool).
+    lintian lld
 )
 # The WebAssembly module, the npm package (tsc checks its declarations) and
 # the browser test. Node.js and npm from Debian only where the machine has
