@@ -15,6 +15,7 @@ packages=(
     libgtest-dev googletest
     binutils file python3
     libbenchmark-dev
+    help2man  # the quorin(1) man page, made from quorin --help
 )
 matrix_packages=(
     # ARM64 under qemu-user, the Windows DLL under 64-bit Wine.
