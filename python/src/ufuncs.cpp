@@ -104,6 +104,12 @@ struct Ufunc<Function> {
         char* in[] = {args[I]...};
         char* out = args[nin];
         bool all_fit = true;
+        // The formulas report nothing: a NaN compared with a bound, an
+        // infinity minus an infinity raise the processor's floating-point
+        // flags, which numpy would turn into warnings. Their flags are put
+        // back as they were before the loop.
+        std::fexcept_t flags;
+        std::fegetexceptflag(&flags, FE_ALL_EXCEPT);
         for (npy_intp i = 0; i < n; ++i) {
             Result r;
             if constexpr (Wide) {
@@ -118,6 +124,7 @@ struct Ufunc<Function> {
             ((in[I] += steps[I]), ...);
             out += steps[nin];
         }
+        std::fesetexceptflag(&flags, FE_ALL_EXCEPT);
         if (!all_fit) {
             std::feraiseexcept(FE_INVALID);  // numpy reads the status after the loop
         }

@@ -20,7 +20,11 @@ WORKED = [row for row in worked_examples.EXAMPLES if row[0] in aq.__all__]
 def test_reference_vectors_bit_for_bit(reference_vectors):
     assert sorted(reference_vectors) == sorted(aq._ufuncs.__all__)
     for name, (arguments, expected) in reference_vectors.items():
-        assert_same_bits(name, arguments, getattr(aq, name)(*arguments), expected)
+        # NaN, infinite and huge arguments included: the formulas report no
+        # floating-point error, whatever numpy's error state.
+        with np.errstate(all="raise"):
+            got = getattr(aq, name)(*arguments)
+        assert_same_bits(name, arguments, got, expected)
 
 
 @pytest.mark.parametrize("name, arguments, expected", WORKED,
