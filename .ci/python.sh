@@ -24,8 +24,10 @@ trap 'rm -rf "$work"' EXIT
 # From outside the repository, so that the installed package is the one imported.
 cd "$work"
 "$work/venv/bin/python" -c '
-import sys, algorithm_quorin as aq
+import os, sys, algorithm_quorin as aq
 assert aq.__file__.startswith(sys.prefix), aq.__file__
+shipped = os.listdir(os.path.dirname(aq.__file__))
+assert {"__init__.pyi", "py.typed", "report.json"} <= set(shipped), shipped
 print("installed:", aq.__file__, "getBFR(1, 22.8, 500, 30) =", aq.getBFR(1, 22.8, 500, 30))'
 QUORIN_REFERENCE_VECTORS=$build/tests/reference-vectors.txt \
     "$work/venv/bin/python" -B -m pytest -q -p no:cacheprovider --rootdir "$work" \

@@ -22,22 +22,10 @@ import algorithm_quorin as aq
 from algorithm_quorin import _report
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-sys.path[:0] = [os.path.join(ROOT, "examples"), os.path.join(ROOT, "tests", "reference")]
+sys.path[:0] = [os.path.join(ROOT, d) for d in ("examples", "tests/reference", "python/tests")]
 import ctypes_host  # noqa: E402  (examples/: argtypes and restype of the thirteen)
 import model  # noqa: E402  (tests/reference/: the formulas in plain Python)
-
-
-def measurements(n, seed=7):
-    """A report's inputs, as the ufuncs take them."""
-    rng = np.random.default_rng(seed)
-    return {
-        "sex_code": rng.integers(1, 3, n, dtype=np.int32),
-        "age": rng.integers(10, 80, n, dtype=np.int32),
-        "height_cm": rng.integers(140, 200, n, dtype=np.int32),
-        "weight_kg": np.round(rng.uniform(40.0, 130.0, n), 1),
-        "impedance_ohm": rng.integers(300, 800, n, dtype=np.int32),
-        "hydration_pct": np.full(n, 73.2),
-    }
+from population import measurements  # noqa: E402  (python/tests/: generated measurements)
 
 
 def calls(n):

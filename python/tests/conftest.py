@@ -78,22 +78,9 @@ def tool():
     return path
 
 
-def measurements(n, seed=12):
-    """n plausible measurements, both sexes, as the int32/float64 arrays the
-    ufuncs take: sex, age, height_cm, weight_kg, impedance."""
-    rng = np.random.default_rng(seed)
-    return {
-        "sex": rng.integers(1, 3, n, dtype=np.int32),
-        "age": rng.integers(5, 90, n, dtype=np.int32),
-        "height_cm": rng.integers(120, 210, n, dtype=np.int32),
-        "weight_kg": np.round(rng.uniform(20.0, 160.0, n), 1),
-        "impedance": rng.integers(200, 900, n, dtype=np.int32),
-    }
-
-
 def body_fat_and_bmr(m):
     """Body fat rate and basal metabolic rate along the call order."""
     height = aq.getHeight(m["height_cm"])
     bmi = aq.getBMI(m["weight_kg"], height)
-    return (aq.getBFR(m["sex"], bmi, m["impedance"], m["age"]),
-            aq.getBMR(m["sex"], m["weight_kg"], height, m["age"], m["impedance"]))
+    return (aq.getBFR(m["sex_code"], bmi, m["impedance_ohm"], m["age"]),
+            aq.getBMR(m["sex_code"], m["weight_kg"], height, m["age"], m["impedance_ohm"]))

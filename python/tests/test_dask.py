@@ -20,11 +20,11 @@ def generated(n, chunk):
     """Measurements as Dask arrays, generated on the workers."""
     rng = da.random.RandomState(20240607)
     return {
-        "sex": rng.randint(1, 3, n, chunks=chunk).astype(np.int32),
+        "sex_code": rng.randint(1, 3, n, chunks=chunk).astype(np.int32),
         "age": rng.randint(5, 90, n, chunks=chunk).astype(np.int32),
         "height_cm": rng.randint(120, 210, n, chunks=chunk).astype(np.int32),
         "weight_kg": da.round(rng.uniform(20.0, 160.0, n, chunks=chunk), 1),
-        "impedance": rng.randint(200, 900, n, chunks=chunk).astype(np.int32),
+        "impedance_ohm": rng.randint(200, 900, n, chunks=chunk).astype(np.int32),
     }
 
 

@@ -5,7 +5,8 @@ from concurrent.futures import ThreadPoolExecutor
 
 import numpy as np
 
-from conftest import body_fat_and_bmr, measurements
+from conftest import body_fat_and_bmr
+from population import measurements
 
 
 def test_threads_give_identical_bits():
