@@ -14,10 +14,14 @@ import json
 import math
 import operator
 import os
+from typing import TYPE_CHECKING, Any, Dict, Optional, Union
 
 import numpy as np
 
 from . import _ufuncs
+
+if TYPE_CHECKING:
+    import pandas
 
 SEXES = {"male": 1, "female": 2}
 SEX_NAMES = {code: name for name, code in SEXES.items()}
@@ -145,7 +149,13 @@ def _whole(name, value):
         raise ValueError(f"{name}: {value!r} is not a whole number") from None
 
 
-def report(sex, age, height_cm, weight_kg, impedance_ohm, hydration_pct=None):
+def _nowhere(i):
+    """One value: no row to name."""
+    return ""
+
+
+def report(sex: Union[str, int], age: int, height_cm: int, weight_kg: float, impedance_ohm: int,
+           hydration_pct: Optional[float] = None) -> Dict[str, Any]:
     """The report of one measurement, the dictionary quorin report --json
     prints: "input", then every figure in report order, then "notes".
 
@@ -156,14 +166,13 @@ def report(sex, age, height_cm, weight_kg, impedance_ohm, hydration_pct=None):
     ranges = description()["ranges"]
     if hydration_pct is None:
         hydration_pct = ranges["hydration_pct"]["default"]
-    at = lambda i: ""  # noqa: E731  (one value: no place to name)
     given = {"age": _whole("age", age), "height_cm": _whole("height_cm", height_cm),
              "weight_kg": weight_kg, "impedance_ohm": _whole("impedance_ohm", impedance_ohm),
              "hydration_pct": hydration_pct}
-    inputs = {"sex_code": _sex_codes([sex], at)}
+    inputs = {"sex_code": _sex_codes([sex], _nowhere)}
     for name, value in given.items():
         try:
-            inputs[name] = _checked(name, [value], at)
+            inputs[name] = _checked(name, [value], _nowhere)
         except OverflowError:
             raise ValueError(f"{name}: {value!r} is outside {_allowed(ranges[name])}") from None
     scalars = {name: column[0] for name, column in inputs.items()}
@@ -184,7 +193,7 @@ def report(sex, age, height_cm, weight_kg, impedance_ohm, hydration_pct=None):
     return result
 
 
-def report_frame(df):
+def report_frame(df: "pandas.DataFrame") -> "pandas.DataFrame":
     """The figures of every row of a pandas DataFrame with the columns of
     quorin batch (sex as male/female or 1/2, age, height_cm, weight_kg,
     impedance, and optionally hydration), as a new DataFrame with one column
