@@ -23,6 +23,10 @@ from setuptools.command.build_py import build_py
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
+if not os.path.exists(os.path.join(ROOT, "src", "algorithm-quorin.cpp")):
+    # pip before 21.3 copies the folder elsewhere first; so does an sdist.
+    raise SystemExit("algorithm-quorin: build from python/ inside the repository "
+                     "(pip 21.3 or newer builds in place): ../src/algorithm-quorin.cpp not found")
 sys.path.insert(0, HERE)
 import generate_bindings  # noqa: E402
 
