@@ -19,6 +19,9 @@ packages=(
     binutils file python3
     libbenchmark-dev
     help2man  # the quorin(1) man page, made from quorin --help
+    # The Python package (numpy ufuncs) and its tests, for /usr/bin/python3.
+    python3-dev python3-numpy python3-pandas python3-pytest python3-dask python3-distributed
+    python3-setuptools python3-pip python3-venv
 )
 matrix_packages=(
     # ARM64 under qemu-user, the Windows DLL under 64-bit Wine.
