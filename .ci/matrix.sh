@@ -22,13 +22,7 @@ jobs="${QUORIN_MATRIX_JOBS:-2}"
 export QUORIN_WERROR="${QUORIN_WERROR:-ON}"
 
 # Wine gets a prefix of its own for this run, removed at the end.
-scratch="$(mktemp -d)"
-export WINEPREFIX="$scratch/wine"
-finish() {
-    WINEPREFIX="$WINEPREFIX" wineserver -k >/dev/null 2>&1 || true
-    rm -rf "$scratch"
-}
-trap finish EXIT
+. .ci/scratch-and-wine.sh
 
 # One configuration: its log, its time and its status in the scratch folder.
 run_preset() {

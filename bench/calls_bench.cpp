@@ -82,30 +82,44 @@ void feed_only(benchmark::State& state) {
     benchmark::DoNotOptimize(arg);
 }
 
-// Registers throughput/<name>, throughput_men_only/<name> and latency/<name>.
-#define QUORIN_BENCH_CALL(name, arg_of, call)                                                 \
-    BENCHMARK_CAPTURE(throughput, name, [](const Measurement& m) { return arg_of; },          \
-                      []([[maybe_unused]] const Measurement& m, auto x) { return call; });    \
-    BENCHMARK_CAPTURE(throughput_men_only, name, [](const Measurement& m) { return arg_of; }, \
-                      []([[maybe_unused]] const Measurement& m, auto x) { return call; });    \
-    BENCHMARK_CAPTURE(latency, name, [](const Measurement& m) { return arg_of; },    \
-                      []([[maybe_unused]] const Measurement& m, auto x) { return call; })
+// What each export is fed, by its name in src/exports.list: arg picks the
+// argument that the latency chain feeds, call makes the call with x in that
+// place and the measurement's other values. An export without its feed
+// here does not compile.
+namespace feed {
+#define QUORIN_FEED(name, arg_of, the_call)                                     \
+    struct name {                                                               \
+        static auto arg(const Measurement& m) { return arg_of; }                \
+        template <typename X>                                                   \
+        static auto call([[maybe_unused]] const Measurement& m, X x) { return ::the_call; } \
+    }
+QUORIN_FEED(getHeight, m.height_cm, getHeight(x));
+QUORIN_FEED(getBMI, m.weight, getBMI(x, m.height));
+QUORIN_FEED(getBM, m.weight, getBM(m.sex, 0.0, m.height, m.age, m.impedance, x));
+QUORIN_FEED(getROM, m.weight, getROM(m.sex, x, m.height, m.age, m.impedance));
+QUORIN_FEED(getVWC, m.bmi, getVWC(m.sex, x, m.impedance, m.age));
+QUORIN_FEED(getVWCOFPC, m.weight, getVWCOFPC(x, m.fat_mass, 73.2));
+QUORIN_FEED(getBFR, m.bmi, getBFR(m.sex, x, m.impedance, m.age));
+QUORIN_FEED(getSFR, m.fat_rate, getSFR(m.sex, m.age, x));
+QUORIN_FEED(getROSM, m.muscle_rate, getROSM(m.age, m.sex, x, 0.0));
+QUORIN_FEED(getPP, m.fat_rate, getPP(x, m.water_rate, m.bone_mass, m.weight, m.age, m.sex));
+QUORIN_FEED(getUVI, m.weight, getUVI(m.sex, x, m.height, m.age, m.impedance));
+QUORIN_FEED(getBMR, m.weight, getBMR(m.sex, x, m.height, m.age, m.impedance));
+QUORIN_FEED(getBodyAge, m.bmi, getBodyAge(m.age, x, m.sex));
+#undef QUORIN_FEED
+}  // namespace feed
 
-// In the order of a measurement; x stands for the fed argument.
-QUORIN_BENCH_CALL(getHeight, m.height_cm, getHeight(x));
-QUORIN_BENCH_CALL(getBMI, m.weight, getBMI(x, m.height));
-QUORIN_BENCH_CALL(getBFR, m.bmi, getBFR(m.sex, x, m.impedance, m.age));
-QUORIN_BENCH_CALL(getSFR, m.fat_rate, getSFR(m.sex, m.age, x));
-QUORIN_BENCH_CALL(getVWC, m.bmi, getVWC(m.sex, x, m.impedance, m.age));
-QUORIN_BENCH_CALL(getVWCOFPC, m.weight, getVWCOFPC(x, m.fat_mass, 73.2));
-QUORIN_BENCH_CALL(getROM, m.weight, getROM(m.sex, x, m.height, m.age, m.impedance));
-QUORIN_BENCH_CALL(getROSM, m.muscle_rate, getROSM(m.age, m.sex, x, 0.0));
-QUORIN_BENCH_CALL(getBM, m.weight, getBM(m.sex, 0.0, m.height, m.age, m.impedance, x));
-QUORIN_BENCH_CALL(getPP, m.fat_rate,
-                  getPP(x, m.water_rate, m.bone_mass, m.weight, m.age, m.sex));
-QUORIN_BENCH_CALL(getUVI, m.weight, getUVI(m.sex, x, m.height, m.age, m.impedance));
-QUORIN_BENCH_CALL(getBMR, m.weight, getBMR(m.sex, x, m.height, m.age, m.impedance));
-QUORIN_BENCH_CALL(getBodyAge, m.bmi, getBodyAge(m.age, x, m.sex));
+// throughput/<name>, throughput_men_only/<name> and latency/<name> for
+// every export, in the list's order.
+#define QUORIN_EXPORT(result, name, ...)                                                 \
+    BENCHMARK_CAPTURE(throughput, name, feed::name::arg,                                 \
+                      [](const Measurement& m, auto x) { return feed::name::call(m, x); }); \
+    BENCHMARK_CAPTURE(throughput_men_only, name, feed::name::arg,                        \
+                      [](const Measurement& m, auto x) { return feed::name::call(m, x); }); \
+    BENCHMARK_CAPTURE(latency, name, feed::name::arg,                                    \
+                      [](const Measurement& m, auto x) { return feed::name::call(m, x); });
+#include "quorin_exports.inc"
+#undef QUORIN_EXPORT
 
 BENCHMARK(feed_only)->Name("latency/feed_only");
 

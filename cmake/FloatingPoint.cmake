@@ -34,19 +34,31 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86|X8
     set(QUORIN_X86_32 ON)
 endif()
 
-# Attach the evaluation flags to a target. They come after the user's flags
-# on the command line, so -O3 -march=native cannot bring contraction back.
+# Attach the evaluation flags (cmake/floating-point-flags.txt, which the
+# Python package's build reads too) to a target. They come after the user's
+# flags on the command line, so -O3 -march=native cannot bring contraction back.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    "${CMAKE_CURRENT_LIST_DIR}/floating-point-flags.txt")
 function(quorin_exact_floating_point target)
+    file(STRINGS "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/floating-point-flags.txt" _rules REGEX "^[^#]")
+    set(_compiler none)
     if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-        target_compile_options(${target} PRIVATE -ffp-contract=off -fno-fast-math)
-        # 32-bit x86: SSE2 arithmetic, never the x87 unit's extended precision.
-        if(QUORIN_X86_32)
-            target_compile_options(${target} PRIVATE -msse2 -mfpmath=sse)
-        endif()
+        set(_compiler gnu)
     elseif(MSVC)
-        target_compile_options(${target} PRIVATE /fp:precise)
-        if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-            target_compile_options(${target} PRIVATE /arch:SSE2)
+        set(_compiler msvc)
+    endif()
+    set(_targets any)
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+        list(APPEND _targets 32-bit)
+        if(QUORIN_X86_32)
+            list(APPEND _targets x86-32)
         endif()
     endif()
+    foreach(_rule IN LISTS _rules)
+        separate_arguments(_rule UNIX_COMMAND "${_rule}")
+        list(POP_FRONT _rule _rule_compiler _rule_target)
+        if(_rule_compiler STREQUAL _compiler AND _rule_target IN_LIST _targets)
+            target_compile_options(${target} PRIVATE ${_rule})
+        endif()
+    endforeach()
 endfunction()

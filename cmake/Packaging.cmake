@@ -12,7 +12,8 @@ install(TARGETS algorithm-quorin
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
     INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(FILES include/algorithm-quorin.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES include/algorithm-quorin.h "${PROJECT_BINARY_DIR}/include/algorithm-quorin-version.h"
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 install(EXPORT algorithm-quorin-targets
     NAMESPACE algorithm-quorin::

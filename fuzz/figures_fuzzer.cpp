@@ -29,6 +29,15 @@
 
 namespace {
 
+// The figures of src/exports.list, in its order; the switch below has a case
+// for each (the compiler warns about one left out).
+#define QUORIN_EXPORT(result, name, ...) name,
+enum class Figure {
+#include "quorin_exports.inc"
+    count
+};
+#undef QUORIN_EXPORT
+
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
@@ -90,7 +99,10 @@ class Arguments {
 public:
     Arguments(const std::uint8_t* data, std::size_t size) : in_(data, size) {}
 
-    int figure() { return in_.ConsumeIntegralInRange(0, 12); }
+    Figure figure() {
+        return static_cast<Figure>(
+            in_.ConsumeIntegralInRange(0, static_cast<int>(Figure::count) - 1));
+    }
 
     int sex() { return whole(1, 2, {0, 3, -1, INT_MIN, INT_MAX}); }
     int age() {
@@ -153,9 +165,9 @@ void gated_and_bounded(const C& c, int age, int gate, int sex, double fallback, 
 }
 
 void fuzz_one(Arguments& in) {
-    const int figure = in.figure();
+    const Figure figure = in.figure();
     switch (figure) {
-        case 0: {
+        case Figure::getHeight: {
             const int cm = in.height_cm();
             const auto c = call("getHeight", getHeight, cm);
             c.check(std::isfinite(c.result()), "a height is finite");
@@ -163,7 +175,7 @@ void fuzz_one(Arguments& in) {
                     "a height has the sign of its centimetres");
             break;
         }
-        case 1: {
+        case Figure::getBMI: {
             const double weight = in.measure(0, 250);
             const double height = in.measure(0, 3);
             const auto c = call("getBMI", getBMI, weight, height);
@@ -173,7 +185,7 @@ void fuzz_one(Arguments& in) {
             }
             break;
         }
-        case 2: {
+        case Figure::getBM: {
             const int sex = in.sex();
             const double ignored = in.measure(0, 100);
             const double height = in.measure(0, 3);
@@ -204,7 +216,7 @@ void fuzz_one(Arguments& in) {
             }
             break;
         }
-        case 3: {
+        case Figure::getROM: {
             const int sex = in.sex();
             const double weight = in.measure(0, 250);
             const double height = in.measure(0, 3);
@@ -214,7 +226,7 @@ void fuzz_one(Arguments& in) {
             gated_and_bounded(c, age, 9, sex, 5.0, 15.0, 75.0);
             break;
         }
-        case 4: {
+        case Figure::getVWC: {
             const int sex = in.sex();
             const double bmi = in.measure(0, 60);
             const int impedance = in.impedance();
@@ -223,7 +235,7 @@ void fuzz_one(Arguments& in) {
             gated_and_bounded(c, age, 4, sex, 60.0, 20.0, 70.0);
             break;
         }
-        case 5: {
+        case Figure::getVWCOFPC: {
             const double total = in.measure(0, 250);
             const double part = in.measure(0, 250);
             const double percent = in.measure(0, 100);
@@ -237,7 +249,7 @@ void fuzz_one(Arguments& in) {
             }
             break;
         }
-        case 6: {
+        case Figure::getBFR: {
             const int sex = in.sex();
             const double bmi = in.measure(0, 60);
             const int impedance = in.impedance();
@@ -246,7 +258,7 @@ void fuzz_one(Arguments& in) {
             gated_and_bounded(c, age, 9, sex, 5.0, 5.0, 50.0);
             break;
         }
-        case 7: {
+        case Figure::getSFR: {
             const int sex = in.sex();
             const int age = in.age();
             const double fat_rate = in.measure(0, 70);
@@ -254,7 +266,7 @@ void fuzz_one(Arguments& in) {
             gated_and_bounded(c, age, 4, sex, 10.0, 10.0, inf);
             break;
         }
-        case 8: {
+        case Figure::getROSM: {
             const int age = in.age();
             const int sex = in.sex();
             const double muscle_rate = in.measure(0, 90);
@@ -266,7 +278,7 @@ void fuzz_one(Arguments& in) {
             gated_and_bounded(c, age, 14, sex, 0.0, -inf, inf);
             break;
         }
-        case 9: {
+        case Figure::getPP: {
             const double percent_a = in.measure(0, 70);
             const double percent_b = in.measure(0, 80);
             const double numerator = in.measure(0, 10);
@@ -278,9 +290,9 @@ void fuzz_one(Arguments& in) {
             gated_and_bounded(c, age, 4, sex, 10.0, 10.0, 50.0);
             break;
         }
-        case 10:
-        case 11: {
-            const bool visceral = figure == 10;
+        case Figure::getUVI:
+        case Figure::getBMR: {
+            const bool visceral = figure == Figure::getUVI;
             const int sex = in.sex();
             const double weight = in.measure(0, 250);
             const double height = in.measure(0, 3);
@@ -300,7 +312,7 @@ void fuzz_one(Arguments& in) {
             }
             break;
         }
-        default: {
+        case Figure::getBodyAge: {
             const int age = in.age();
             const double bmi = in.measure(0, 60);
             const int sex = in.sex();
@@ -318,6 +330,8 @@ void fuzz_one(Arguments& in) {
             }
             break;
         }
+        case Figure::count:
+            break;
     }
 }
 

@@ -30,6 +30,9 @@
  * then convert. A rounded value that is NaN converts to 0; one at or above
  * 2147483647 converts to INT_MAX; one at or below -2147483648 to INT_MIN.
  *
+ * The library's version is in algorithm-quorin-version.h, included below
+ * (ALGORITHM_QUORIN_VERSION_MAJOR, _MINOR, _PATCH and ALGORITHM_QUORIN_VERSION).
+ *
  * Typical call order for one measurement:
  *   h   = getHeight(heightCm);
  *   bmi = getBMI(weight, h);
@@ -39,6 +42,8 @@
  */
 #ifndef ALGORITHM_QUORIN_H
 #define ALGORITHM_QUORIN_H
+
+#include "algorithm-quorin-version.h"
 
 #if defined(_WIN32) || defined(__CYGWIN__)
 #  if defined(ALGORITHM_QUORIN_BUILDING)

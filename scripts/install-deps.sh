@@ -5,16 +5,23 @@
 #
 #   scripts/install-deps.sh          compilers, CMake, GoogleTest, Google Benchmark, Python
 #   scripts/install-deps.sh --all    also the cross toolchains, qemu-user, Wine and
-#                                    libc++ that the other configurations use
+#                                    libc++ that the other configurations use,
+#                                    emscripten, Node.js and chromium for the
+#                                    WebAssembly configuration, and lintian and
+#                                    lld for the packages
 set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkgconf
     clang llvm
-    libclang-rt-14-dev  # sanitizer and libFuzzer runtimes for clang
+    libclang-rt-14-dev  # sanitizer and libFuzzer runtimes for clang; FuzzedDataProvider.h
     libgtest-dev googletest
     binutils file python3
     libbenchmark-dev
+    help2man  # the quorin(1) man page, made from quorin --help
+    # The Python package (numpy ufuncs) and its tests, for /usr/bin/python3.
+    python3-dev python3-numpy python3-pandas python3-pytest python3-dask python3-distributed
+    python3-setuptools python3-pip python3-venv
 )
 matrix_packages=(
     # ARM64 under qemu-user, the Windows DLL under 64-bit Wine.
@@ -29,11 +36,20 @@ matrix_packages=(
     g++-s390x-linux-gnu binutils-s390x-linux-gnu
     # Clang with libc++; fast_float reads the tool's numbers there.
     libc++-14-dev libc++abi-14-dev libfast-float-dev
+    # The packages: Debian's checker, and lld to link a host against the
+    # zip's Visual Studio import library (llvm gives llvm-dlltool).
+    lintian lld
 )
+# The WebAssembly module, the npm package (tsc checks its declarations) and
+# the browser test. Node.js and npm from Debian only where the machine has
+# none of its own.
+js_packages=(emscripten node-acorn chromium node-typescript)
+command -v node >/dev/null || js_packages+=(nodejs)
+command -v npm >/dev/null || js_packages+=(npm)
 
 case "${1:-}" in
     "") ;;
-    --all) packages+=("${matrix_packages[@]}") ;;
+    --all) packages+=("${matrix_packages[@]}" "${js_packages[@]}") ;;
     *) echo "usage: $0 [--all]" >&2; exit 2 ;;
 esac
 

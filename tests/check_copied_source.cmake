@@ -5,8 +5,8 @@
 # contraction off. To show that the pragma is what does it, the same file
 # without the pragma must fuse in the same build.
 #   cmake -DCOMPILER=<clang++> -DOBJDUMP=<objdump> -DSOURCE_DIR=<project>
-#         -DWORK_DIR=<scratch folder> "-DFLAGS=-O3;-march=native;..."
-#         -P check_copied_source.cmake
+#         "-DINCLUDES=<the library's include folders>" -DWORK_DIR=<scratch folder>
+#         "-DFLAGS=-O3;-march=native;..." -P check_copied_source.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/machine_code.cmake)
 
 set(source "${SOURCE_DIR}/src/algorithm-quorin.cpp")
@@ -17,14 +17,17 @@ if(without_pragma STREQUAL text)
     message(FATAL_ERROR "${source} holds no '#pragma STDC FP_CONTRACT OFF'")
 endif()
 file(WRITE "${WORK_DIR}/without-pragma.cpp" "${without_pragma}")
+set(include_flags)
+foreach(dir IN LISTS INCLUDES)
+    list(APPEND include_flags -I "${dir}")
+endforeach()
 
 # Sets <out> to the number of fused instructions in <file> compiled alone.
 function(fused_in file out)
     get_filename_component(name "${file}" NAME_WE)
     set(object "${WORK_DIR}/${name}.o")
     execute_process(
-        COMMAND "${COMPILER}" -std=c++17 ${FLAGS} -I "${SOURCE_DIR}/include"
-                -I "${SOURCE_DIR}/src" -c "${file}" -o "${object}"
+        COMMAND "${COMPILER}" -std=c++17 ${FLAGS} ${include_flags} -c "${file}" -o "${object}"
         RESULT_VARIABLE status
         ERROR_VARIABLE errors)
     if(NOT status EQUAL 0)

@@ -3,15 +3,7 @@
 #   cmake -DNM=<nm> -DLIBRARY=<file> -P check_exports.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/expected_exports.cmake)
 
-execute_process(
-    COMMAND "${NM}" -D --defined-only "${LIBRARY}"
-    OUTPUT_VARIABLE table
-    RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${NM} failed on ${LIBRARY}")
-endif()
-
-string(REPLACE "\n" ";" lines "${table}")
+quorin_dynamic_symbols(lines --defined-only)
 set(exported)
 foreach(line IN LISTS lines)
     # "<address> <type> <name>"; versioning nodes (type A) are not symbols.

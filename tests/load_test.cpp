@@ -38,20 +38,24 @@ std::string last_error() {
 }
 #endif
 
+// Every export of src/exports.list, by its plain name. That nothing else is
+// exported is the symbol-table checks' business (exports.*).
+#define QUORIN_EXPORT(result, name, ...) #name,
 const char* const figure_names[] = {
-    "getHeight", "getBMI", "getBM",  "getROM", "getVWC", "getVWCOFPC", "getBFR",
-    "getSFR",    "getROSM", "getPP", "getUVI", "getBMR", "getBodyAge",
+#include "quorin_exports.inc"
 };
+#undef QUORIN_EXPORT
 
-TEST(RuntimeLoading, ResolvesAllThirteenByName) {
+TEST(RuntimeLoading, ResolvesEveryExportByName) {
     Library library = open_library(QUORIN_LIBRARY_FILE);
     ASSERT_NE(nullptr, library) << QUORIN_LIBRARY_FILE << ": " << last_error();
 
     for (const char* name : figure_names) {
         EXPECT_NE(nullptr, find_symbol(library, name)) << name;
     }
-    EXPECT_EQ(nullptr, find_symbol(library, "round_to_int")) << "internal helper leaked";
 
+    // A resolved name is the function itself: called through it, a figure
+    // gives its worked value.
     using FatRate = double (*)(int, double, int, int);
     auto get_bfr = reinterpret_cast<FatRate>(find_symbol(library, "getBFR"));
     ASSERT_NE(nullptr, get_bfr);

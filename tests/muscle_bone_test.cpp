@@ -12,23 +12,13 @@ using quorin_test::RowOf;
 
 TEST(MuscleRate, Table) {
     const RowOf<decltype(getROM)> rows[] = {
-        {{1, 70.0, 1.75, 30, 500}, 52.41400000000001, ""},
-        {{2, 55.0, 1.62, 30, 550}, 37.77707499999999, ""},
-        {{1, 35.0, 1.4, 12, 650}, 23.283050000000003, "younger band"},
-        {{2, 48.0, 1.58, 12, 600}, 33.48360000000001, "younger band"},
-        {{1, 70.0, 1.75, 9, 500}, 5.0, "gate: below the lower bound, not raised"},
         {{1, 70.0, 1.75, 10, 500}, 47.23400000000001, "first age past the gate"},
-        {{1, 70.0, 1.75, 15, 500}, 49.834, "last age of the younger band"},
-        {{1, 70.0, 1.75, 16, 500}, 52.41400000000001, "first age of the older band"},
         {{2, 55.0, 1.62, 15, 550}, 36.952074999999994, "last age of the younger band"},
         {{2, 55.0, 1.62, 16, 550}, 37.77707499999999, "first age of the older band"},
         {{2, 55.0, 1.62, INT_MIN, 550}, 5.0, "negative ages are gated"},
-        {{3, 70.0, 1.75, 30, 500}, 15.0, "sex code 3: raised to the lower bound"},
         {{0, 70.0, 1.75, 30, 500}, 15.0, "sex code 0"},
         {{-1, 70.0, 1.75, 30, 500}, 15.0, "sex code -1"},
-        {{1, 150.0, 1.9, 30, 300}, 75.0, "upper bound"},
         {{1, 70.0, 0.0, 30, 500}, 15.0, "lower bound"},
-        {{1, 60.0, 1.75, 30, 400}, 52.4548, "grouping: 0.018*Z and 36.12 applied one at a time"},
         {{1, 70.0, 1.75, 30, 0}, 66.12200000000001, "zero impedance is harmless here"},
         {{1, nan, 1.75, 30, 500}, nan, "a NaN weight passes the bounds"},
     };
@@ -37,25 +27,15 @@ TEST(MuscleRate, Table) {
 
 TEST(BoneMass, Table) {
     const RowOf<decltype(getBM)> rows[] = {
-        {{1, 0.0, 1.75, 30, 500, 70.0}, 2.9187500000000006, ""},
-        {{2, 0.0, 1.62, 30, 550, 55.0}, 2.4288600000000002, ""},
-        {{1, 0.0, 1.4, 12, 650, 35.0}, 1.4545, "younger band"},
-        {{2, 0.0, 1.58, 12, 600, 48.0}, 2.0954800000000002, "female: one formula for both bands"},
-        {{1, 0.0, 1.75, 9, 500, 70.0}, 1.0, "gate"},
         {{1, 0.0, 1.75, 10, 500, 70.0}, 2.62875, "first age past the gate"},
         {{1, 0.0, 1.75, 14, 500, 70.0}, 2.7687500000000007, "last age of the younger band"},
         {{1, 0.0, 1.75, 15, 500, 70.0}, 2.9187500000000006, "first age of the older band"},
         {{2, 0.0, 1.62, 14, 550, 55.0}, 2.4288600000000002, "female at 14: same as at 30"},
         {{1, 0.0, 1.75, -3, 500, 70.0}, 1.0, "negative ages are gated"},
-        {{3, 0.0, 1.75, 30, 500, 70.0}, 1.4000000000000001, "sex code 3: lower mass bound"},
         {{0, 0.0, 1.75, 30, 500, 70.0}, 1.4000000000000001, "sex code 0"},
         {{-1, 0.0, 1.75, 30, 500, 30.0}, 1.0, "sex code -1: absolute floor"},
-        {{3, 0.0, 1.75, 30, 500, 30.0}, 1.0, "sex code 3: absolute floor"},
-        {{1, 0.0, 1.75, 30, 500, 5.0}, 1.0, "upper mass bound 0.75, then the floor"},
         {{1, 0.0, 3.0, 30, 500, 20.0}, 3.0, "upper mass bound"},
         {{1, 0.0, 1.75, 30, 500, -10.0}, 1.0, "negative mass: the floor wins"},
-        {{2, 0.0, 1.62, 30, 407, 52.0}, 2.715282400000002, "grouping: (0.000022*Z)*mass"},
-        {{1, nan, 1.75, 30, 500, 70.0}, 2.9187500000000006, "the second argument is never read"},
         {{1, 0.0, 1.75, 30, 500, nan}, nan, "a NaN mass passes the bounds"},
     };
     check_table("getBM", getBM, rows);

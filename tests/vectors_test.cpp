@@ -1,11 +1,13 @@
-// Every call in the reference vectors, checked bit for bit against the
-// library. The vectors come from an independent model of the formulas
-// (tests/reference/model.py), so the expected bits never come from the code
-// under test. The vector file is named on the command line, relative to the
-// working directory, so the same command runs natively, under an emulator
-// and under Wine:
+// Every call in a vector file, checked bit for bit against the library: the
+// reference vectors, which come from an independent model of the formulas
+// (tests/reference/model.py), and the worked values
+// (tests/reference/worked-values.txt), so the expected bits never come from
+// the code under test. The file is named on the command line, relative to
+// the working directory, so the same command runs natively, under an
+// emulator and under Wine:
 //
 //   quorin_vectors_test reference-vectors.txt
+//   quorin_vectors_test worked-values.txt
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -27,6 +29,7 @@
 
 #include "algorithm-quorin.h"
 #include "bits.hpp"
+#include "conventions.hpp"
 
 namespace {
 
@@ -116,16 +119,29 @@ Checker checker_for(Result (*figure)(Args...)) {
     };
 }
 
+// Every export of src/exports.list, checked through its declaration in the
+// public header; then round-to-int, the library's own rounding, which the
+// worked values check on its own (the reference vectors hold exports only).
+#define QUORIN_EXPORT(result, name, ...) #name,
+const std::vector<std::string> export_names = {
+#include "quorin_exports.inc"
+};
+#undef QUORIN_EXPORT
+const std::string helper_name = "round_to_int";
+
+std::vector<std::string> checked_names() {
+    std::vector<std::string> names = export_names;
+    names.push_back(helper_name);
+    return names;
+}
+
 const std::map<std::string, Checker>& exports() {
+#define QUORIN_EXPORT(result, name, ...) {#name, checker_for(name)},
     static const std::map<std::string, Checker> table = {
-        {"getHeight", checker_for(getHeight)}, {"getBMI", checker_for(getBMI)},
-        {"getBM", checker_for(getBM)},         {"getROM", checker_for(getROM)},
-        {"getVWC", checker_for(getVWC)},       {"getVWCOFPC", checker_for(getVWCOFPC)},
-        {"getBFR", checker_for(getBFR)},       {"getSFR", checker_for(getSFR)},
-        {"getROSM", checker_for(getROSM)},     {"getPP", checker_for(getPP)},
-        {"getUVI", checker_for(getUVI)},       {"getBMR", checker_for(getBMR)},
-        {"getBodyAge", checker_for(getBodyAge)},
+#include "quorin_exports.inc"
+        {helper_name, checker_for(quorin::round_to_int)},
     };
+#undef QUORIN_EXPORT
     return table;
 }
 
@@ -188,6 +204,9 @@ class ReferenceVectors : public ::testing::TestWithParam<std::string> {};
 TEST_P(ReferenceVectors, EveryCallMatchesBitForBit) {
     const std::string& name = GetParam();
     const auto found = vectors().calls.find(name);
+    if (found == vectors().calls.end() && name == helper_name) {
+        GTEST_SKIP() << vector_file << " holds no call of " << name;
+    }
     ASSERT_NE(vectors().calls.end(), found) << vector_file << " holds no call of " << name;
 
     // A broken formula usually breaks thousands of calls: show the first
@@ -215,10 +234,7 @@ TEST_P(ReferenceVectors, EveryCallMatchesBitForBit) {
                             << name << " differ from the reference";
 }
 
-INSTANTIATE_TEST_SUITE_P(Exports, ReferenceVectors,
-                         ::testing::Values("getHeight", "getBMI", "getBM", "getROM", "getVWC",
-                                           "getVWCOFPC", "getBFR", "getSFR", "getROSM", "getPP",
-                                           "getUVI", "getBMR", "getBodyAge"),
+INSTANTIATE_TEST_SUITE_P(Exports, ReferenceVectors, ::testing::ValuesIn(checked_names()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              return info.param;
                          });

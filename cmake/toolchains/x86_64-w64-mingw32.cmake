@@ -21,12 +21,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 
+# The tests prepare the Wine prefix first, as a CTest fixture (wine.prefix).
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
-# Create the Wine prefix while configuring, so that the first test listing
-# after a link does not wait for Wine to set itself up.
-if(NOT CMAKE_IN_TRY_COMPILE)
-    execute_process(COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --prepare RESULT_VARIABLE _quorin_wine)
-    if(NOT _quorin_wine EQUAL 0)
-        message(WARNING "Wine could not set up its prefix: the tests will not run")
-    endif()
-endif()

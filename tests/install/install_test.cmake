@@ -7,14 +7,7 @@
 #         -DC_COMPILER=... -DPKG_CONFIG=... -P install_test.cmake
 cmake_minimum_required(VERSION 3.25)
 
-function(run)
-    execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    if(NOT status EQUAL 0)
-        string(REPLACE ";" " " command "${ARGN}")
-        message(FATAL_ERROR "failed (${status}): ${command}\n${out}\n${err}")
-    endif()
-    set(run_output "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../run_checked.cmake)
 
 set(consumer_dir "${CMAKE_CURRENT_LIST_DIR}")
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -63,6 +56,14 @@ message(STATUS "the installed quorin finds its library beside it")
 run("${prefix}/bin/quorin" call getBFR 1 22.8 500 30)
 if(NOT run_output STREQUAL "17.7125716109557\n")
     message(FATAL_ERROR "installed quorin printed '${run_output}'")
+endif()
+
+# The man page is made where help2man and the built tool run.
+if(EXISTS "${BUILD_DIR}/tools/quorin/quorin.1")
+    file(GLOB_RECURSE man_pages "${prefix}/quorin.1")
+    if(NOT man_pages MATCHES "/man/man1/quorin.1$")
+        message(FATAL_ERROR "the man page quorin(1) is not installed")
+    endif()
 endif()
 
 message(STATUS "add_subdirectory of the source tree")

@@ -1,13 +1,16 @@
 """Writes the reference vectors: about 20,000 calls per export, each with
 its expected result from the reference model, in a line format that parses
-exactly:
+exactly (vector_format.py):
 
     getBFR i:1 d:4036cccccccccccd i:500 i:30 -> d:4031b66f6b56d5c1
 
 `i:` is an int in decimal, `d:` a double as its 16-hex-digit bit pattern.
-Lines starting with '#' are comments. The output depends on nothing but
-this file and model.py: the measurements come from random.random() with
-a fixed seed, whose sequence Python keeps the same in every version.
+Lines starting with '#' are comments. The calls: the worked values, every
+awkward value in every position, hard cases next to a rounding step
+(hard_calls), and realistic measurements. The output depends on nothing but
+this folder and src/exports.list: the measurements come from random.random()
+with a fixed seed, whose sequence Python keeps the same in every version.
+Its digest is pinned in reference-vectors.sha256 (pinned_digest.py).
 
     python3 generate_vectors.py OUTPUT
 """
@@ -15,10 +18,10 @@ a fixed seed, whose sequence Python keeps the same in every version.
 import math
 import os
 import random
-import struct
 import sys
 
 import model
+import vector_format
 import worked_examples
 
 CALLS_PER_EXPORT = 20000
@@ -122,28 +125,15 @@ class Person:
         }[name]
 
 
-# What each int parameter is, to pick its awkward values.
-INT_ROLES = {
-    "getHeight": ["cm"],
-    "getBM": ["sex", None, None, "age", "impedance", None],
-    "getROM": ["sex", None, None, "age", "impedance"],
-    "getVWC": ["sex", None, "impedance", "age"],
-    "getBFR": ["sex", None, "impedance", "age"],
-    "getSFR": ["sex", "age", None],
-    "getROSM": ["age", "sex", None, None],
-    "getPP": [None, None, None, None, "age", "sex"],
-    "getUVI": ["sex", None, None, "age", "impedance"],
-    "getBMR": ["sex", None, None, "age", "impedance"],
-    "getBodyAge": ["age", None, "sex"],
-}
-INT_AWKWARD = {"sex": SEX_CODES, "age": AGES, "impedance": IMPEDANCES, "cm": HEIGHTS_CM}
+# The awkward values of an int parameter, by its name in src/exports.list.
+INT_AWKWARD = {"sex": SEX_CODES, "age": AGES, "impedance": IMPEDANCES, "heightCm": HEIGHTS_CM}
 
 
 def awkward(name, position):
-    kind = model.SIGNATURES[name][1][position]
+    kind, parameter = vector_format.EXPORTS[name][1][position]
     if kind == "d":
         return DOUBLES
-    return INT_AWKWARD[INT_ROLES[name][position]]
+    return INT_AWKWARD[parameter]
 
 
 def edge_calls(name, rng):
@@ -168,21 +158,91 @@ def edge_calls(name, rng):
     return calls
 
 
-def encode(kind, value):
-    if kind == "i":
-        return f"i:{value}"
-    return "d:" + struct.pack(">d", value).hex()
+# Hard cases: arguments that put a value within a few ULP of where a
+# rounding step changes its answer, where a regrouped sum, a reciprocal for
+# a division or a fused multiply-add moves it across. For round-to-int that
+# is a half (k + 0.5); for the body-mass index, a whole number of tenths.
+HARD_TARGETS = 700     # crossings per figure
+HARD_SPREAD = 12       # neighbouring doubles looked at on either side
+HARD_ULPS = 4          # how close to the crossing a kept value lies
+
+
+def crossing(value, target, x0, x1):
+    """An x near where value(x) meets target, by secant steps from x0, x1;
+    None when the value does not get there."""
+    f0, f1 = value(x0) - target, value(x1) - target
+    for _ in range(6):
+        if not (math.isfinite(f0) and math.isfinite(f1)) or f1 == f0:
+            return None
+        x0, x1 = x1, x1 - f1 * (x1 - x0) / (f1 - f0)
+        f0, f1 = f1, value(x1) - target
+        if f1 == 0.0:
+            break
+    return x1 if math.isfinite(x1) else None
+
+
+def near_crossing(value, target, x):
+    """x and its neighbouring doubles whose value lies within HARD_ULPS
+    ULP of target."""
+    found = []
+    below = above = x
+    candidates = [x]
+    for _ in range(HARD_SPREAD):
+        below, above = math.nextafter(below, -math.inf), math.nextafter(above, math.inf)
+        candidates += [below, above]
+    for candidate in candidates:
+        if abs(value(candidate) - target) <= HARD_ULPS * math.ulp(target):
+            found.append(candidate)
+    return found
+
+
+def hard_calls(name, rng):
+    """Calls of getUVI, getBMR, getBodyAge and getBMI next to a rounding
+    step, solved for the weight (or the BMI) of random people."""
+    calls = []
+    for _ in range(HARD_TARGETS):
+        sex = 1 if rng.chance(50) else 2
+        age = rng.between(18, 90)
+        height = model.getHeight(rng.between(100, 220))
+        z = rng.between(200, 1000)
+        if name == "getBodyAge":
+            level = rng.between(age - 9, age + 9) + 0.5
+            def value(bmi):
+                return model.body_age_value(age, bmi, sex)
+            reference = model.BODY_AGE_REFERENCE_BMI[sex]
+            side = -1.0 if level < age else 1.0  # the two slopes meet at the reference
+            x = crossing(value, level, reference + side, reference + 2 * side)
+            make = lambda bmi: (age, bmi, sex)
+        elif name == "getBMI":
+            level = float(rng.between(130, 400))
+            def value(weight):
+                return model.bmi_tenths(weight, height)
+            x = crossing(value, level, 50.0, 60.0)
+            make = lambda weight: (weight, height)
+        else:
+            figure = model.visceral_value if name == "getUVI" else model.metabolic_value
+            level = (rng.between(1, 19) if name == "getUVI" else rng.between(900, 2500)) + 0.5
+            def value(weight):
+                return figure(sex, weight, height, age, z)
+            x = crossing(value, level, 50.0, 60.0)
+            make = lambda weight: (sex, weight, height, age, z)
+        if x is None or not 1.0 <= x <= 500.0:
+            continue
+        calls += [make(near) for near in near_crossing(value, level, x)]
+    return calls
+
+
+HARD_FIGURES = ("getUVI", "getBMR", "getBodyAge", "getBMI")
 
 
 def line(name, args):
-    result_kind, argument_kinds = model.SIGNATURES[name]
+    result_kind, _ = model.SIGNATURES[name]
     result = model.FIGURES[name](*args)
     if result_kind == "i":
         assert type(result) is int and INT_MIN <= result <= INT_MAX, (name, args, result)
     else:
         assert isinstance(result, float), (name, args, result)
-    fields = [encode(k, a) for k, a in zip(argument_kinds, args)]
-    return f"{name} {' '.join(fields)} -> {encode(result_kind, result)}\n"
+    return vector_format.line(name, args, result)
 
 
 def generate():
@@ -192,6 +252,8 @@ def generate():
     yield "# <export> <argument>... -> <result>; i:<int in decimal>, d:<double as 16 hex digits>\n"
     for name in model.SIGNATURES:
         calls = edge_calls(name, rng)
+        if name in HARD_FIGURES:
+            calls += hard_calls(name, rng)
         while len(calls) < CALLS_PER_EXPORT:
             calls.append(Person(rng).arguments(name))
         yield f"# {name}: {len(calls)} calls\n"

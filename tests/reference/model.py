@@ -10,6 +10,8 @@ C's: division by zero, floor and round of doubles, and conversion to int.
 
 import math
 
+import vector_format
+
 INT_MIN = -2147483648
 INT_MAX = 2147483647
 
@@ -74,26 +76,39 @@ def getHeight(heightCm):
     return float(heightCm) / 100.0
 
 
-def getBMI(weight, height):
+def bmi_tenths(weight, height):
+    """Ten times the body-mass index, before it is cut to whole tenths."""
     square = height * height
     quotient = div(weight, square)
-    return floor(quotient * 10.0) / 10.0
+    return quotient * 10.0
+
+
+def getBMI(weight, height):
+    return floor(bmi_tenths(weight, height)) / 10.0
 
 
 # --- Body age ---------------------------------------------------------------
 
-def getBodyAge(age, bmi, sex):
-    if age <= 17:
-        return age
+BODY_AGE_REFERENCE_BMI = {MALE: 22.0, FEMALE: 21.2}
+
+
+def body_age_value(age, bmi, sex):
+    """The body age before round-to-int (for an age past the gate)."""
     r = 0.0
-    reference = {MALE: 22.0, FEMALE: 21.2}.get(sex)
+    reference = BODY_AGE_REFERENCE_BMI.get(sex)
     if reference is not None:
         slope = 0.04 if reference > bmi else 0.02
         r = (1.0 + ((bmi - reference) * slope)) * float(age)
     # age - 10 and age + 10 without int overflow (Python ints are unbounded).
     r = at_least(r, float(age - 10))
     r = at_most(r, float(age + 10))
-    return round_to_int(r)
+    return r
+
+
+def getBodyAge(age, bmi, sex):
+    if age <= 17:
+        return age
+    return round_to_int(body_age_value(age, bmi, sex))
 
 
 # --- Body fat rate ------------------------------------------------------------
@@ -222,16 +237,21 @@ _UVI = {
 }
 
 
-def getUVI(sex, weight, height, age, impedance):
-    if age <= 4:
-        return 1
+def visceral_value(sex, weight, height, age, impedance):
+    """The visceral fat index before round-to-int (for an age past the gate)."""
     r = 1.0
     if sex in _UVI:
         a, b, g, k = _UVI[sex]
         z = float(impedance)
         years = float(age)
         r = ((((a * weight) - (b * height)) + (g * years)) + (0.005 * z)) + k
-    n = round_to_int(r)
+    return r
+
+
+def getUVI(sex, weight, height, age, impedance):
+    if age <= 4:
+        return 1
+    n = round_to_int(visceral_value(sex, weight, height, age, impedance))
     if n <= 0:
         n = 1
     if n > 20:
@@ -248,9 +268,8 @@ _BMR = {
 }
 
 
-def getBMR(sex, weight, height, age, impedance):
-    if age <= 4:
-        return 0
+def metabolic_value(sex, weight, height, age, impedance):
+    """The basal metabolic rate before round-to-int (for an age past the gate)."""
     r = 0.0
     if sex in _BMR:
         p, q, u, v, c, e, k = _BMR[sex]
@@ -258,7 +277,13 @@ def getBMR(sex, weight, height, age, impedance):
         years = float(age)
         r = (((((p + (q * z)) * weight) + ((u - (v * z)) * height))
               + div(c, years)) + (e * z)) - k
-    return round_to_int(r)
+    return r
+
+
+def getBMR(sex, weight, height, age, impedance):
+    if age <= 4:
+        return 0
+    return round_to_int(metabolic_value(sex, weight, height, age, impedance))
 
 
 # --- Subcutaneous fat and skeletal muscle rates -------------------------------------------------
@@ -301,22 +326,8 @@ def getPP(percentA, percentB, numerator, denominator, age, sex):
     return r
 
 
-# Each export's signature: result type and argument types, in order
-# ('i' for int, 'd' for double).
-SIGNATURES = {
-    "getHeight": ("d", "i"),
-    "getBMI": ("d", "dd"),
-    "getBM": ("d", "iddiid"),
-    "getROM": ("d", "iddii"),
-    "getVWC": ("d", "idii"),
-    "getVWCOFPC": ("d", "ddd"),
-    "getBFR": ("d", "idii"),
-    "getSFR": ("d", "iid"),
-    "getROSM": ("d", "iidd"),
-    "getPP": ("d", "ddddii"),
-    "getUVI": ("i", "iddii"),
-    "getBMR": ("i", "iddii"),
-    "getBodyAge": ("i", "idi"),
-}
+# Each export's signature from src/exports.list: result kind and argument
+# kinds in order ('i' for int, 'd' for double).
+SIGNATURES = vector_format.SIGNATURES
 
 FIGURES = {name: globals()[name] for name in SIGNATURES}

@@ -67,8 +67,7 @@ Export describe_types(R (*)(A...), const char* name, const char* const* names) {
     return e;
 }
 
-// One row per export: its name and its parameter names, in order; the
-// types come from the declaration itself.
+// An export's row from its name and its parameter names.
 template <auto function, typename... Names>
 Export describe(const char* name, Names... parameter_names) {
     static_assert(sizeof...(Names) == arity(function), "one name per parameter");
@@ -77,8 +76,6 @@ Export describe(const char* name, Names... parameter_names) {
     e.call = &call<function>;
     return e;
 }
-
-#define QUORIN_EXPORT(function, ...) describe<&function>(#function, __VA_ARGS__)
 
 }  // namespace
 
@@ -91,21 +88,13 @@ std::string Export::signature() const {
 }
 
 const std::vector<Export>& exports() {
+    // One row per export of src/exports.list: its name and its parameter
+    // names, in order; the types come from the declaration itself.
+#define QUORIN_EXPORT(result, name, types, parameters, ...) describe<&name>(#name, __VA_ARGS__),
     static const std::vector<Export> table = {
-        QUORIN_EXPORT(getHeight, "heightCm"),
-        QUORIN_EXPORT(getBMI, "weight", "height"),
-        QUORIN_EXPORT(getBM, "sex", "ignored", "height", "age", "impedance", "mass"),
-        QUORIN_EXPORT(getROM, "sex", "weight", "height", "age", "impedance"),
-        QUORIN_EXPORT(getVWC, "sex", "bmi", "impedance", "age"),
-        QUORIN_EXPORT(getVWCOFPC, "total", "part", "percent"),
-        QUORIN_EXPORT(getBFR, "sex", "bmi", "impedance", "age"),
-        QUORIN_EXPORT(getSFR, "sex", "age", "fatRate"),
-        QUORIN_EXPORT(getROSM, "age", "sex", "muscleRate", "ignored"),
-        QUORIN_EXPORT(getPP, "percentA", "percentB", "numerator", "denominator", "age", "sex"),
-        QUORIN_EXPORT(getUVI, "sex", "weight", "height", "age", "impedance"),
-        QUORIN_EXPORT(getBMR, "sex", "weight", "height", "age", "impedance"),
-        QUORIN_EXPORT(getBodyAge, "age", "bmi", "sex"),
+#include "quorin_exports.inc"
     };
+#undef QUORIN_EXPORT
     return table;
 }
 

@@ -1,109 +1,65 @@
 #include "report_options.hpp"
 
-#include <optional>
 #include <string>
 
 #include "arguments.hpp"
+#include "command_line.hpp"
 
 namespace quorin_tool {
 
-namespace {
-
-enum class Field { sex, age, height, weight, impedance, hydration };
-
-struct Option {
-    const char* name;
-    Field field;
-    bool required;
-};
-
-constexpr Option valued_options[] = {
-    {"--sex", Field::sex, true},
-    {"--age", Field::age, true},
-    {"--height", Field::height, true},
-    {"--weight", Field::weight, true},
-    {"--impedance", Field::impedance, true},
-    {"--hydration", Field::hydration, false},
-};
-
-constexpr std::size_t option_count = sizeof valued_options / sizeof valued_options[0];
-
-// Reads one option's value into the measurement.
-void store(const Option& option, std::string_view text, Measurement& m) {
-    switch (option.field) {
-        case Field::sex:
-            m.sex = parse_sex(option.name, text);
-            break;
-        case Field::age:
-            m.age = parse_int(option.name, text);
-            break;
-        case Field::height:
-            m.height_cm = parse_int(option.name, text);
-            if (!(m.height_cm > 0)) {
-                throw UsageError(std::string(option.name) + ": " + quoted(text) +
-                                 " is not positive");
-            }
-            break;
-        case Field::weight:
-            m.weight_kg = parse_double(option.name, text);
-            if (!(m.weight_kg > 0.0)) {  // NaN is not positive either
-                throw UsageError(std::string(option.name) + ": " + quoted(text) +
-                                 " is not positive");
-            }
-            break;
-        case Field::impedance:
-            m.impedance_ohm = parse_int(option.name, text);
-            break;
-        case Field::hydration:
-            m.hydration_pct = parse_double(option.name, text);
-            break;
+double read_ranged(std::string_view option, Quantity q, std::string_view text) {
+    const Range& r = range_of(q);
+    double x = 0.0;
+    ReadError error = ReadError::none;
+    if (r.integer) {
+        int whole = 0;
+        error = read_int(text, whole);
+        x = whole;
+    } else {
+        error = read_double(text, x);
     }
+    // A number beyond the int or double range is outside the plausible
+    // range too, and the range is the more useful thing to say.
+    if (error == ReadError::malformed || error == ReadError::underflow) {
+        reject(option, text, error, r.integer);
+    }
+    if (error == ReadError::out_of_range || !in_range(r, x)) {
+        throw UsageError(std::string(option) + ": " + quoted(text) + " is out of range (accepted: " +
+                         range_text(r) + ")");
+    }
+    return x;
 }
 
-}  // namespace
-
 ReportRequest parse_report_options(const std::vector<std::string_view>& options) {
-    ReportRequest request;
-    bool given[option_count] = {};
-
-    for (std::size_t i = 0; i < options.size(); ++i) {
-        std::string_view word = options[i];
-        if (word == "--json") {
-            request.json = true;
-            continue;
-        }
-        // --name VALUE or --name=VALUE
-        std::optional<std::string_view> value;
-        if (const auto equals = word.find('='); word.substr(0, 2) == "--" && equals != word.npos) {
-            value = word.substr(equals + 1);
-            word = word.substr(0, equals);
-        }
-        std::size_t index = 0;
-        while (index < option_count && word != valued_options[index].name) {
-            ++index;
-        }
-        if (index == option_count) {
-            throw UsageError(word.substr(0, 1) == "-"
-                                 ? "report: unknown option " + quoted(word)
-                                 : "report: unexpected argument " + quoted(word));
-        }
-        const Option& option = valued_options[index];
-        if (given[index]) {
-            throw UsageError(std::string(option.name) + ": given twice");
-        }
-        if (!value) {
-            if (i + 1 == options.size()) {
-                throw UsageError(std::string(option.name) + ": missing value");
-            }
-            value = options[++i];
-        }
-        store(option, *value, request.measurement);
-        given[index] = true;
+    // --sex, then the ranged inputs, then --json.
+    std::vector<OptionSpec> specs = {{"--sex", true}};
+    for (const RangedOption& option : ranged_options) {
+        specs.push_back({option.name, true});
     }
+    const std::size_t json = specs.size();
+    specs.push_back({"--json", false});
 
-    for (std::size_t index = 0; index < option_count; ++index) {
-        if (valued_options[index].required && !given[index]) {
-            throw UsageError(std::string("report: missing ") + valued_options[index].name);
+    ReportRequest request;
+    const Scanned scanned = scan_command_line(
+        options, specs, false, [&](std::size_t index, std::string_view text) {
+            if (index == 0) {
+                request.measurement.sex_code = parse_sex("--sex", text);
+                return;
+            }
+            const RangedOption& option = ranged_options[index - 1];
+            set_input(request.measurement, option.quantity,
+                      read_ranged(option.name, option.quantity, text));
+        });
+    request.help = scanned.help;
+    if (request.help) {
+        return request;
+    }
+    request.json = scanned.given[json];
+    for (std::size_t index = 0; index < json; ++index) {
+        const bool has_default =
+            index > 0 && range_of(ranged_options[index - 1].quantity).has_default;
+        if (!scanned.given[index] && !has_default) {
+            throw UsageError("missing " + std::string(specs[index].name));
         }
     }
     return request;

@@ -1,0 +1,54 @@
+// The tarball as a user gets it: npm install into an empty project, then
+// imported by its name (package.json "exports") from a script, and, where
+// tsc is found, type-checked through its "types".
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { setting } from './package.mjs';
+
+let project;
+
+before(() => {
+    project = mkdtempSync(join(tmpdir(), 'quorin-npm-'));
+    writeFileSync(join(project, 'package.json'), JSON.stringify({ name: 'app', private: true, type: 'module' }));
+    execFileSync(setting('QUORIN_NPM'),
+        ['install', '--offline', '--no-audit', '--no-fund', '--silent', setting('QUORIN_JS_TARBALL')],
+        { cwd: project, stdio: 'inherit' });
+});
+
+after(() => {
+    if (project) rmSync(project, { recursive: true, force: true });
+});
+
+test('imported by name, the package gives the figures and the report', () => {
+    writeFileSync(join(project, 'app.js'), `
+import { getHeight, getBMI, getBFR, report } from 'algorithm-quorin';
+const height = getHeight(175);
+const bmi = getBMI(70, height);
+const fat = getBFR(1, bmi, 500, 30);
+const r = report({ sex: 'male', age: 30, heightCm: 175, weightKg: 70, impedance: 500 });
+console.log(JSON.stringify([height, bmi, fat, r.body_fat_rate, Object.keys(r).at(-1)]));
+`);
+    const out = execFileSync(process.execPath, ['app.js'], { cwd: project, encoding: 'utf8' });
+    assert.deepEqual(JSON.parse(out), [1.75, 22.8, 17.7125716109557, 17.7125716109557, 'notes']);
+});
+
+test('the declarations type-check a strict TypeScript user', { skip: !process.env.QUORIN_TSC && 'no tsc' }, () => {
+    writeFileSync(join(project, 'app.ts'), `
+import { getBodyAge, report, reportDescription, type Report, type FigureKey } from 'algorithm-quorin';
+const age: number = getBodyAge(30, 22.8, 1);
+const r: Report = report({ sex: 'female', age, heightCm: 163, weightKg: 61.7, impedance: 590 });
+const key: FigureKey = reportDescription.figures[0].key;
+const fat: number | null = r.body_fat_rate;
+const mark: string | undefined = r.notes[key];
+// @ts-expect-error: sex is male, female, 1 or 2
+report({ sex: 'x', age: 30, heightCm: 175, weightKg: 70, impedance: 500 });
+console.log(fat, mark, r.input.height_cm);
+`);
+    execFileSync(process.env.QUORIN_TSC,
+        ['--noEmit', '--strict', '--target', 'es2022', '--module', 'nodenext', '--moduleResolution', 'nodenext', 'app.ts'],
+        { cwd: project, stdio: 'inherit' });
+});
