@@ -23,42 +23,74 @@ def report_without(name):
     return ["report", *options]
 
 
+AGE = "0 to 150 years, whole numbers"
+HEIGHT = "30 to 300 cm, whole numbers"
+WEIGHT = "above 0, at most 700 kg"
+IMPEDANCE = "1 to 10000 ohm, whole numbers"
+HYDRATION = "above 0, at most 100 %"
+
+
+def outside(option, value, accepted):
+    return f"report: {option}: '{value}' is out of range (accepted: {accepted})"
+
+
 ROWS = [
     # malformed numbers
-    (report(age="abc"), "--age: 'abc' is not a whole number"),
-    (report(age="5.5"), "--age: '5.5' is not a whole number"),
-    (report(age=""), "--age: '' is not a whole number"),
-    (report(age=" 30"), "--age: ' 30' is not a whole number"),
-    (report(age="1\n2"), "--age: '1\\x0a2' is not a whole number"),
-    (report(height="175.5"), "--height: '175.5' is not a whole number"),
-    (report(impedance="500ohm"), "--impedance: '500ohm' is not a whole number"),
-    (report(weight="70kg"), "--weight: '70kg' is not a number"),
-    (report(weight="7,5"), "--weight: '7,5' is not a number"),
-    (report(weight=""), "--weight: '' is not a number"),
-    (report() + ["--hydration", "high"], "--hydration: 'high' is not a number"),
-    # outside the int or double range
-    (report(impedance="2147483648"), "--impedance: '2147483648' is outside the int range"),
-    (report(age="-2147483649"), "--age: '-2147483649' is outside the int range"),
-    (report(weight="1e999"), "--weight: '1e999' is outside the double range"),
+    (report(age="abc"), "report: --age: 'abc' is not a whole number"),
+    (report(age="5.5"), "report: --age: '5.5' is not a whole number"),
+    (report(age=""), "report: --age: '' is not a whole number"),
+    (report(age=" 30"), "report: --age: ' 30' is not a whole number"),
+    (report(age="1\n2"), "report: --age: '1\\x0a2' is not a whole number"),
+    (report(height="175.5"), "report: --height: '175.5' is not a whole number"),
+    (report(impedance="500ohm"), "report: --impedance: '500ohm' is not a whole number"),
+    (report(weight="70kg"), "report: --weight: '70kg' is not a number"),
+    (report(weight="7,5"), "report: --weight: '7,5' is not a number"),
+    (report(weight=""), "report: --weight: '' is not a number"),
+    (report() + ["--hydration", "high"], "report: --hydration: 'high' is not a number"),
+    (report(weight="1e-400"),
+     "report: --weight: '1e-400' underflows: it is too close to zero for a double"),
+    # no person's measurement: outside the plausible ranges
+    (report(age="-5"), outside("--age", "-5", AGE)),
+    (report(age="151"), outside("--age", "151", AGE)),
+    (report(age="2147483647"), outside("--age", "2147483647", AGE)),
+    (report(age="-2147483649"), outside("--age", "-2147483649", AGE)),
+    (report(height="0"), outside("--height", "0", HEIGHT)),
+    (report(height="29"), outside("--height", "29", HEIGHT)),
+    (report(height="-175"), outside("--height", "-175", HEIGHT)),
+    (report(height="301"), outside("--height", "301", HEIGHT)),
+    (report(height="2147483647"), outside("--height", "2147483647", HEIGHT)),
+    (report(weight="0"), outside("--weight", "0", WEIGHT)),
+    (report(weight="-0"), outside("--weight", "-0", WEIGHT)),
+    (report(weight="-70"), outside("--weight", "-70", WEIGHT)),
+    (report(weight="700.0000000000001"), outside("--weight", "700.0000000000001", WEIGHT)),
+    (report(weight="1e100"), outside("--weight", "1e100", WEIGHT)),
+    (report(weight="1e999"), outside("--weight", "1e999", WEIGHT)),
+    (report(weight="nan"), outside("--weight", "nan", WEIGHT)),
+    (report(weight="inf"), outside("--weight", "inf", WEIGHT)),
+    (report(impedance="0"), outside("--impedance", "0", IMPEDANCE)),
+    (report(impedance="-500"), outside("--impedance", "-500", IMPEDANCE)),
+    (report(impedance="10001"), outside("--impedance", "10001", IMPEDANCE)),
+    (report(impedance="2147483648"), outside("--impedance", "2147483648", IMPEDANCE)),
+    (report() + ["--hydration", "500"], outside("--hydration", "500", HYDRATION)),
+    (report() + ["--hydration", "nan"], outside("--hydration", "nan", HYDRATION)),
+    (report() + ["--hydration", "inf"], outside("--hydration", "inf", HYDRATION)),
+    (report() + ["--hydration", "-5"], outside("--hydration", "-5", HYDRATION)),
+    (report() + ["--hydration", "0"], outside("--hydration", "0", HYDRATION)),
+    (report() + ["--hydration", "-0"], outside("--hydration", "-0", HYDRATION)),
     # sex codes
-    (report(sex="3"), "--sex: '3' is not male, female, 1 or 2"),
-    (report(sex="Male"), "--sex: 'Male' is not male, female, 1 or 2"),
-    (report(sex="m"), "--sex: 'm' is not male, female, 1 or 2"),
-    # not positive
-    (report(height="0"), "--height: '0' is not positive"),
-    (report(height="-175"), "--height: '-175' is not positive"),
-    (report(weight="0"), "--weight: '0' is not positive"),
-    (report(weight="-0"), "--weight: '-0' is not positive"),
-    (report(weight="-70"), "--weight: '-70' is not positive"),
-    (report(weight="nan"), "--weight: 'nan' is not positive"),
+    (report(sex="3"), "report: --sex: '3' is not male, female, 1 or 2"),
+    (report(sex="Male"), "report: --sex: 'Male' is not male, female, 1 or 2"),
+    (report(sex="m"), "report: --sex: 'm' is not male, female, 1 or 2"),
+    # a long value is cut in the message
+    (report(weight="7" * 100000), outside("--weight", "7" * 40 + "...", WEIGHT)),
     # missing, unknown, repeated options
     (report_without("impedance"), "report: missing --impedance"),
     (report_without("sex"), "report: missing --sex"),
-    (report() + ["--age", "31"], "--age: given twice"),
+    (report() + ["--age", "31"], "report: --age: given twice"),
     (report() + ["--fat", "20"], "report: unknown option '--fat'"),
     (report() + ["extra"], "report: unexpected argument 'extra'"),
-    (report() + ["--hydration"], "--hydration: missing value"),
-    (["report", "--age=x"], "--age: 'x' is not a whole number"),
+    (report() + ["--hydration"], "report: --hydration: missing value"),
+    (["report", "--age=x"], "report: --age: 'x' is not a whole number"),
     # commands
     ([], "missing command (report or call); see quorin --help"),
     (["measure"], "unknown command 'measure'; see quorin --help"),
@@ -71,12 +103,15 @@ ROWS = [
     (["call", "getHeight"], "call: getHeight takes 1 argument, got 0: double getHeight(int heightCm)"),
     (["call", "getBodyAge", "30", "22.8", "1", "0"],
      "call: getBodyAge takes 3 arguments, got 4: int getBodyAge(int age, double bmi, int sex)"),
-    (["call", "getBFR", "1", "22.8", "5.5", "30"], "getBFR: impedance: '5.5' is not a whole number"),
-    (["call", "getBFR", "one", "x", "500", "30"], "getBFR: sex: 'one' is not a whole number"),
-    (["call", "getBMI", "70", "1.75m"], "getBMI: height: '1.75m' is not a number"),
-    (["call", "getBMI", "0x10", "1"], "getBMI: weight: '0x10' is not a number"),
-    (["call", "getHeight", "99999999999"], "getHeight: heightCm: '99999999999' is outside the int range"),
-    (["call", "getSFR", "1", "30", "-1e400"], "getSFR: fatRate: '-1e400' is outside the double range"),
+    (["call", "getBFR", "1", "22.8", "5.5", "30"], "call: getBFR: impedance: '5.5' is not a whole number"),
+    (["call", "getBFR", "one", "x", "500", "30"], "call: getBFR: sex: 'one' is not a whole number"),
+    (["call", "getBMI", "70", "1.75m"], "call: getBMI: height: '1.75m' is not a number"),
+    (["call", "getBMI", "0x10", "1"], "call: getBMI: weight: '0x10' is not a number"),
+    (["call", "getHeight", "99999999999"],
+     "call: getHeight: heightCm: '99999999999' is outside the int range"),
+    (["call", "getSFR", "1", "30", "-1e400"], "call: getSFR: fatRate: '-1e400' is outside the double range"),
+    (["call", "getSFR", "1", "30", "1e-400"],
+     "call: getSFR: fatRate: '1e-400' underflows: it is too close to zero for a double"),
 ]
 
 

@@ -1,20 +1,39 @@
 #include "arguments.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <system_error>
 
 namespace quorin_tool {
 
 namespace {
 
-[[noreturn]] void reject(std::string_view what, std::string_view text, const char* why) {
-    throw UsageError(std::string(what) + ": " + quoted(text) + " " + why);
+constexpr std::size_t quoted_max = 40;
+
+template <typename T>
+ReadError read_number(std::string_view text, T& value) {
+    const char* const end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (stop != end || (error != std::errc() && error != std::errc::result_out_of_range)) {
+        return ReadError::malformed;
+    }
+    return error == std::errc() ? ReadError::none : ReadError::out_of_range;
 }
 
 }  // namespace
 
 std::string quoted(std::string_view text) {
+    const bool cut = text.size() > quoted_max;
+    if (cut) {
+        // Cut before a UTF-8 continuation byte, never inside a character.
+        std::size_t at = quoted_max;
+        while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xc0) == 0x80) {
+            --at;
+        }
+        text = text.substr(0, at);
+    }
     std::string out = "'";
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
@@ -26,31 +45,58 @@ std::string quoted(std::string_view text) {
             out += c;
         }
     }
-    return out + "'";
+    return out + (cut ? "...'" : "'");
+}
+
+ReadError read_int(std::string_view text, int& value) {
+    return read_number(text, value);
+}
+
+ReadError read_double(std::string_view text, double& value) {
+    const ReadError error = read_number(text, value);
+    if (error == ReadError::out_of_range) {
+        // from_chars says "out of range" both for a magnitude beyond the
+        // largest double and for one below the smallest; the text is
+        // well-formed, so strtod (in the C locale, which the tool never
+        // leaves) tells which: it gives an infinity only for the first.
+        const std::string copy(text);
+        if (std::fabs(std::strtod(copy.c_str(), nullptr)) < 1.0) {
+            return ReadError::underflow;
+        }
+    }
+    return error;
+}
+
+void reject(std::string_view what, std::string_view text, ReadError error, bool integer) {
+    const char* why = "";
+    switch (error) {
+        case ReadError::malformed:
+            why = integer ? "is not a whole number" : "is not a number";
+            break;
+        case ReadError::out_of_range:
+            why = integer ? "is outside the int range" : "is outside the double range";
+            break;
+        case ReadError::underflow:
+            why = "underflows: it is too close to zero for a double";
+            break;
+        case ReadError::none:
+            break;
+    }
+    throw UsageError(std::string(what) + ": " + quoted(text) + " " + why);
 }
 
 int parse_int(std::string_view what, std::string_view text) {
     int value = 0;
-    const char* const end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error == std::errc::result_out_of_range && stop == end) {
-        reject(what, text, "is outside the int range");
-    }
-    if (error != std::errc() || stop != end) {
-        reject(what, text, "is not a whole number");
+    if (const ReadError error = read_int(text, value); error != ReadError::none) {
+        reject(what, text, error, true);
     }
     return value;
 }
 
 double parse_double(std::string_view what, std::string_view text) {
     double value = 0.0;
-    const char* const end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error == std::errc::result_out_of_range && stop == end) {
-        reject(what, text, "is outside the double range");
-    }
-    if (error != std::errc() || stop != end) {
-        reject(what, text, "is not a number");
+    if (const ReadError error = read_double(text, value); error != ReadError::none) {
+        reject(what, text, error, false);
     }
     return value;
 }
@@ -62,7 +108,7 @@ int parse_sex(std::string_view what, std::string_view text) {
     if (text == "female" || text == "2") {
         return 2;
     }
-    reject(what, text, "is not male, female, 1 or 2");
+    throw UsageError(std::string(what) + ": " + quoted(text) + " is not male, female, 1 or 2");
 }
 
 }  // namespace quorin_tool

@@ -1,96 +1,208 @@
 #include "format.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <system_error>
 #include <variant>
-#include <vector>
 
 namespace quorin_tool {
 
 namespace {
 
-struct Figure {
-    const char* key;    // JSON key
-    const char* label;  // table label
-    const char* unit;
-    Result value;
-    int decimals;  // for the table; ints have none
-};
-
-std::vector<Figure> figures_of(const Report& r) {
-    return {
-        {"height_m", "height", "m", r.height_m, 2},
-        {"bmi", "body-mass index", "kg/m2", r.bmi, 1},
-        {"body_fat_rate", "body fat", "%", r.body_fat_rate, 1},
-        {"subcutaneous_fat_rate", "subcutaneous fat", "%", r.subcutaneous_fat_rate, 1},
-        {"body_water_rate", "body water", "%", r.body_water_rate, 1},
-        {"body_water_kg", "water in lean mass", "kg", r.body_water_kg, 1},
-        {"muscle_rate", "muscle", "%", r.muscle_rate, 1},
-        {"skeletal_muscle_rate", "skeletal muscle", "%", r.skeletal_muscle_rate, 1},
-        {"bone_mass_kg", "bone mass", "kg", r.bone_mass_kg, 1},
-        {"protein_rate", "protein", "%", r.protein_rate, 1},
-        {"visceral_fat_index", "visceral fat index", "level", r.visceral_fat_index, 0},
-        {"bmr_kcal", "basal metabolic rate", "kcal/day", r.bmr_kcal, 0},
-        {"body_age", "body age", "years", r.body_age, 0},
-    };
-}
-
-std::string json_number(double x) {
-    return std::isfinite(x) ? shortest(x) : "null";
-}
-
-std::string json_value(const Result& value) {
-    if (const int* i = std::get_if<int>(&value)) {
-        return std::to_string(*i);
+constexpr int max_decimals() {
+    int most = 0;
+    for (const Figure& f : figures) {
+        most = std::max(most, f.decimals);
     }
-    return json_number(std::get<double>(value));
+    return most;
+}
+
+// The longest fixed text of a finite double: sign, 309 digits, point.
+constexpr std::size_t fixed_max = 1 + 309 + 1 + max_decimals() + 8;
+static_assert(max_decimals() <= 17, "a display decimal count of at most 17");
+
+void append_int(std::string& out, int x) {
+    char text[shortest_max];
+    out.append(text, std::to_chars(text, text + sizeof text, x).ptr);
+}
+
+void append_padded(std::string& out, std::string_view text, std::size_t width, bool right) {
+    const std::size_t pad = text.size() < width ? width - text.size() : 0;
+    if (right) {
+        out.append(pad, ' ');
+    }
+    out += text;
+    if (!right) {
+        out.append(pad, ' ');
+    }
+}
+
+std::size_t longest(std::string_view Figure::*field) {
+    std::size_t most = 0;
+    for (const Figure& f : figures) {
+        most = std::max(most, (f.*field).size());
+    }
+    return most;
+}
+
+// "50 %", "2 % of weight", "10 years below age".
+std::string bound_text(const Figure& f, const Bound& b) {
+    std::string text;
+    switch (b.kind) {
+        case BoundKind::number:
+            append_shortest(text, b.number);
+            text.append(" ").append(f.unit);
+            break;
+        case BoundKind::of_weight: {
+            char digits[shortest_max];
+            text.append(digits, std::to_chars(digits, digits + sizeof digits, b.number * 100.0,
+                                              std::chars_format::general, 6).ptr);
+            text += " % of weight";
+            break;
+        }
+        case BoundKind::age_plus:
+            append_shortest(text, std::fabs(b.number));
+            text += b.number < 0 ? " years below age" : " years above age";
+            break;
+    }
+    return text;
+}
+
+std::string bound_note(const char* side, const Figure& f, const Bound* bounds, std::size_t count,
+                       double value, const Measurement& m) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (value == bound_value(bounds[i], m)) {
+            return std::string("at the ") + side + " limit " + bound_text(f, bounds[i]);
+        }
+    }
+    return "";
 }
 
 }  // namespace
 
-std::string shortest(double x) {
-    char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, x).ptr;
-    return std::string(text, end);
+char* write_shortest(char* first, char* last, double x) {
+    if (last - first < static_cast<std::ptrdiff_t>(shortest_max)) {
+        return nullptr;
+    }
+    if (std::isnan(x)) {  // the sign of a NaN is no part of its value
+        constexpr std::string_view nan = "nan";
+        return std::copy(nan.begin(), nan.end(), first);
+    }
+    return std::to_chars(first, last, x).ptr;
+}
+
+void append_shortest(std::string& out, double x) {
+    char text[shortest_max];
+    out.append(text, write_shortest(text, text + sizeof text, x));
+}
+
+void append_json_number(std::string& out, double x) {
+    if (std::isfinite(x)) {
+        append_shortest(out, x);
+    } else {
+        out += "null";
+    }
+}
+
+void append_fixed(std::string& out, double x, int decimals) {
+    if (!std::isfinite(x)) {
+        append_shortest(out, x);
+        return;
+    }
+    char text[fixed_max];
+    char* const end =
+        std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, decimals).ptr;
+    // "-0.0" (a negative zero, or a small negative value rounded) shows as
+    // a plain zero.
+    const bool shows_zero = std::all_of(text + 1, end, [](char c) { return c == '0' || c == '.'; });
+    out.append(text[0] == '-' && shows_zero ? text + 1 : text, end);
+}
+
+std::string mark_note(const Figure& f, Mark mark, double value, const Measurement& m) {
+    switch (mark) {
+        case Mark::age_gate:
+            return "no estimate below age " + std::to_string(f.gate_age + 1);
+        case Mark::lower_bound:
+            return bound_note("lower", f, f.lower, f.lower_count, value, m);
+        case Mark::upper_bound:
+            return bound_note("upper", f, f.upper, f.upper_count, value, m);
+        case Mark::none:
+            break;
+    }
+    return "";
+}
+
+void append_json(std::string& out, const Measurement& m, const Report& report,
+                 JsonLayout layout) {
+    const bool indented = layout == JsonLayout::indented;
+    const char* const between = indented ? ",\n  " : ", ";
+
+    out += indented ? "{\n  \"input\": {\"sex\": " : "{\"input\": {\"sex\": ";
+    out += m.sex_code == 1 ? "\"male\"" : m.sex_code == 2 ? "\"female\"" : "null";
+    out += ", \"sex_code\": ";
+    append_int(out, m.sex_code);
+    for (std::size_t i = 0; i < range_count; ++i) {
+        const double x = input_value(m, static_cast<Quantity>(i));
+        out.append(", \"").append(ranges[i].key).append("\": ");
+        if (ranges[i].integer) {
+            append_int(out, static_cast<int>(x));
+        } else {
+            append_json_number(out, x);
+        }
+    }
+    out += "}";
+
+    for (std::size_t i = 0; i < figure_count; ++i) {
+        out.append(between).append("\"").append(figures[i].key).append("\": ");
+        if (figures[i].integer) {
+            append_int(out, static_cast<int>(report.values[i]));
+        } else {
+            append_json_number(out, report.values[i]);
+        }
+    }
+
+    out.append(between).append("\"notes\": {");
+    const char* separator = "";
+    for (std::size_t i = 0; i < figure_count; ++i) {
+        if (report.marks[i] != Mark::none) {
+            out.append(separator).append("\"").append(figures[i].key).append("\": \"");
+            out.append(mark_name(report.marks[i])).append("\"");
+            separator = ", ";
+        }
+    }
+    out += indented ? "}\n}\n" : "}}\n";
+}
+
+void append_table(std::string& out, const Measurement& m, const Report& report) {
+    static const std::size_t label_width = longest(&Figure::label) + 2;
+    static const std::size_t unit_width = longest(&Figure::unit);
+    for (std::size_t i = 0; i < figure_count; ++i) {
+        const Figure& f = figures[i];
+        append_padded(out, f.label, label_width, false);
+        std::string value;
+        append_fixed(value, report.values[i], f.decimals);
+        append_padded(out, value, 10, true);
+        out += "  ";
+        const std::string note = mark_note(f, report.marks[i], report.values[i], m);
+        if (note.empty()) {
+            out.append(f.unit);
+        } else {
+            append_padded(out, f.unit, unit_width, false);
+            out.append("  ").append(note);
+        }
+        out += '\n';
+    }
 }
 
 std::string format_result(const Result& result) {
-    if (const int* i = std::get_if<int>(&result)) {
-        return std::to_string(*i) + "\n";
-    }
-    return shortest(std::get<double>(result)) + "\n";
-}
-
-std::string format_table(const Report& report) {
     std::string out;
-    for (const Figure& f : figures_of(report)) {
-        char line[128];
-        if (const int* i = std::get_if<int>(&f.value)) {
-            std::snprintf(line, sizeof line, "%-22s%10d  %s\n", f.label, *i, f.unit);
-        } else {
-            std::snprintf(line, sizeof line, "%-22s%10.*f  %s\n", f.label, f.decimals,
-                          std::get<double>(f.value), f.unit);
-        }
-        out += line;
+    if (const int* i = std::get_if<int>(&result)) {
+        append_int(out, *i);
+    } else {
+        append_shortest(out, std::get<double>(result));
     }
-    return out;
-}
-
-std::string format_json(const Measurement& m, const Report& report) {
-    std::string out = "{\n  \"input\": {";
-    out += "\"sex\": \"" + std::string(m.sex == 1 ? "male" : "female") + "\"";
-    out += ", \"sex_code\": " + std::to_string(m.sex);
-    out += ", \"age\": " + std::to_string(m.age);
-    out += ", \"height_cm\": " + std::to_string(m.height_cm);
-    out += ", \"weight_kg\": " + json_number(m.weight_kg);
-    out += ", \"impedance_ohm\": " + std::to_string(m.impedance_ohm);
-    out += ", \"hydration_pct\": " + json_number(m.hydration_pct);
-    out += "}";
-    for (const Figure& f : figures_of(report)) {
-        out += ",\n  \"" + std::string(f.key) + "\": " + json_value(f.value);
-    }
-    return out + "\n}\n";
+    return out + "\n";
 }
 
 }  // namespace quorin_tool

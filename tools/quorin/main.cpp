@@ -31,24 +31,30 @@ std::string report_command(const std::vector<std::string_view>& options) {
         return usage_text();
     }
     const ReportRequest request = parse_report_options(options);
-    const Report report = run_report(request.measurement);
-    return request.json ? format_json(request.measurement, report) : format_table(report);
+    const Report report = compute_report(request.measurement);
+    std::string out;
+    if (request.json) {
+        append_json(out, request.measurement, report);
+    } else {
+        append_table(out, request.measurement, report);
+    }
+    return out;
 }
 
 std::string call_command(const std::vector<std::string_view>& words) {
     if (words.empty()) {
-        throw UsageError("call: missing export name");
+        throw UsageError("missing export name");
     }
     if (words[0] == "--help" || words[0] == "-h") {
         return usage_text();
     }
     const Export* e = find_export(words[0]);
     if (e == nullptr) {
-        throw UsageError("call: unknown export " + quoted(words[0]));
+        throw UsageError("unknown export " + quoted(words[0]));
     }
     const std::vector<std::string_view> arguments(words.begin() + 1, words.end());
     if (arguments.size() != e->parameters.size()) {
-        throw UsageError("call: " + e->name + " takes " + std::to_string(e->parameters.size()) +
+        throw UsageError(e->name + " takes " + std::to_string(e->parameters.size()) +
                          (e->parameters.size() == 1 ? " argument" : " arguments") + ", got " +
                          std::to_string(arguments.size()) + ": " + e->signature());
     }
@@ -69,11 +75,16 @@ std::string run(const std::vector<std::string_view>& words) {
     if (command == "--version") {
         return version_text();
     }
-    if (command == "report") {
-        return report_command(rest);
-    }
-    if (command == "call") {
-        return call_command(rest);
+    // Every message of a command starts with its name.
+    try {
+        if (command == "report") {
+            return report_command(rest);
+        }
+        if (command == "call") {
+            return call_command(rest);
+        }
+    } catch (const UsageError& error) {
+        throw UsageError(std::string(command) + ": " + error.what());
     }
     throw UsageError("unknown command " + quoted(command) + "; see quorin --help");
 }

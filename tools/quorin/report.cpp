@@ -1,27 +1,116 @@
 #include "report.hpp"
 
+#include <charconv>
+#include <cmath>
+
 #include "algorithm-quorin.h"
 
 namespace quorin_tool {
 
-Report run_report(const Measurement& m) {
-    Report r{};
-    r.height_m = getHeight(m.height_cm);
-    r.bmi = getBMI(m.weight_kg, r.height_m);
-    r.body_fat_rate = getBFR(m.sex, r.bmi, m.impedance_ohm, m.age);
-    r.subcutaneous_fat_rate = getSFR(m.sex, m.age, r.body_fat_rate);
-    r.body_water_rate = getVWC(m.sex, r.bmi, m.impedance_ohm, m.age);
-    // The water held in the fat-free mass: weight less the fat mass.
-    const double fat_mass_kg = (m.weight_kg * r.body_fat_rate) / 100.0;
-    r.body_water_kg = getVWCOFPC(m.weight_kg, fat_mass_kg, m.hydration_pct);
-    r.muscle_rate = getROM(m.sex, m.weight_kg, r.height_m, m.age, m.impedance_ohm);
-    r.skeletal_muscle_rate = getROSM(m.age, m.sex, r.muscle_rate, 0.0);
-    r.bone_mass_kg = getBM(m.sex, 0.0, r.height_m, m.age, m.impedance_ohm, m.weight_kg);
-    r.protein_rate =
-        getPP(r.body_fat_rate, r.body_water_rate, r.bone_mass_kg, m.weight_kg, m.age, m.sex);
-    r.visceral_fat_index = getUVI(m.sex, m.weight_kg, r.height_m, m.age, m.impedance_ohm);
-    r.bmr_kcal = getBMR(m.sex, m.weight_kg, r.height_m, m.age, m.impedance_ohm);
-    r.body_age = getBodyAge(m.age, r.bmi, m.sex);
+namespace {
+
+// The figures of report.json, each passed on at full precision; the chain
+// itself is generated from the file.
+void run_chain(const Measurement& m, double* out) {
+#include "report_chain.inc"
+}
+
+bool on_any(const Bound* bounds, std::size_t count, double x, const Measurement& m) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (x == bound_value(bounds[i], m)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Mark mark_of(const Figure& f, double x, const Measurement& m) {
+    if (f.gated && m.age <= f.gate_age) {
+        return Mark::age_gate;
+    }
+    if (on_any(f.lower, f.lower_count, x, m)) {
+        return Mark::lower_bound;
+    }
+    if (on_any(f.upper, f.upper_count, x, m)) {
+        return Mark::upper_bound;
+    }
+    return Mark::none;
+}
+
+}  // namespace
+
+const Range& range_of(Quantity q) {
+    return ranges[static_cast<std::size_t>(q)];
+}
+
+double input_value(const Measurement& m, Quantity q) {
+    switch (q) {
+#include "report_inputs.inc"
+    }
+    return std::nan("");
+}
+
+bool in_range(const Range& r, double x) {
+    // Written so that NaN fails every test.
+    const bool above_low = r.low_included ? x >= r.low : x > r.low;
+    return above_low && x <= r.high && (!r.integer || std::floor(x) == x);
+}
+
+const Range* implausible_input(const Measurement& m) {
+    for (std::size_t i = 0; i < range_count; ++i) {
+        if (!in_range(ranges[i], input_value(m, static_cast<Quantity>(i)))) {
+            return &ranges[i];
+        }
+    }
+    return nullptr;
+}
+
+std::string range_text(const Range& r) {
+    const auto number = [](double x) {
+        char text[32];
+        return std::string(text, std::to_chars(text, text + sizeof text, x).ptr);
+    };
+    const std::string unit(r.unit);
+    if (r.low_included) {
+        return number(r.low) + " to " + number(r.high) + " " + unit +
+               (r.integer ? ", whole numbers" : "");
+    }
+    return "above " + number(r.low) + ", at most " + number(r.high) + " " + unit +
+           (r.integer ? ", whole numbers" : "");
+}
+
+std::string_view mark_name(Mark mark) {
+    switch (mark) {
+        case Mark::age_gate:
+            return "age_gate";
+        case Mark::lower_bound:
+            return "lower_bound";
+        case Mark::upper_bound:
+            return "upper_bound";
+        case Mark::none:
+            break;
+    }
+    return "";
+}
+
+double bound_value(const Bound& b, const Measurement& m) {
+    switch (b.kind) {
+        case BoundKind::of_weight:
+            return b.number * m.weight_kg;
+        case BoundKind::age_plus:
+            return m.age + b.number;  // in double: no int overflow
+        case BoundKind::number:
+            break;
+    }
+    return b.number;
+}
+
+Report compute_report(const Measurement& m) {
+    Report r;
+    run_chain(m, r.values);
+    for (std::size_t i = 0; i < figure_count; ++i) {
+        r.marks[i] = mark_of(figures[i], r.values[i], m);
+    }
     return r;
 }
 

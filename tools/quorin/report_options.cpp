@@ -9,62 +9,70 @@ namespace quorin_tool {
 
 namespace {
 
-enum class Field { sex, age, height, weight, impedance, hydration };
-
+// The measured inputs by option name; --sex is read apart.
 struct Option {
     const char* name;
-    Field field;
-    bool required;
+    Quantity quantity;
 };
 
-constexpr Option valued_options[] = {
-    {"--sex", Field::sex, true},
-    {"--age", Field::age, true},
-    {"--height", Field::height, true},
-    {"--weight", Field::weight, true},
-    {"--impedance", Field::impedance, true},
-    {"--hydration", Field::hydration, false},
+constexpr Option ranged_options[] = {
+    {"--age", Quantity::age},
+    {"--height", Quantity::height_cm},
+    {"--weight", Quantity::weight_kg},
+    {"--impedance", Quantity::impedance_ohm},
+    {"--hydration", Quantity::hydration_pct},
 };
 
-constexpr std::size_t option_count = sizeof valued_options / sizeof valued_options[0];
-
-// Reads one option's value into the measurement.
-void store(const Option& option, std::string_view text, Measurement& m) {
-    switch (option.field) {
-        case Field::sex:
-            m.sex = parse_sex(option.name, text);
+void store(Measurement& m, Quantity q, double x) {
+    switch (q) {
+        case Quantity::age:
+            m.age = static_cast<int>(x);
             break;
-        case Field::age:
-            m.age = parse_int(option.name, text);
+        case Quantity::height_cm:
+            m.height_cm = static_cast<int>(x);
             break;
-        case Field::height:
-            m.height_cm = parse_int(option.name, text);
-            if (!(m.height_cm > 0)) {
-                throw UsageError(std::string(option.name) + ": " + quoted(text) +
-                                 " is not positive");
-            }
+        case Quantity::weight_kg:
+            m.weight_kg = x;
             break;
-        case Field::weight:
-            m.weight_kg = parse_double(option.name, text);
-            if (!(m.weight_kg > 0.0)) {  // NaN is not positive either
-                throw UsageError(std::string(option.name) + ": " + quoted(text) +
-                                 " is not positive");
-            }
+        case Quantity::impedance_ohm:
+            m.impedance_ohm = static_cast<int>(x);
             break;
-        case Field::impedance:
-            m.impedance_ohm = parse_int(option.name, text);
-            break;
-        case Field::hydration:
-            m.hydration_pct = parse_double(option.name, text);
+        case Quantity::hydration_pct:
+            m.hydration_pct = x;
             break;
     }
 }
 
 }  // namespace
 
+double read_ranged(std::string_view option, Quantity q, std::string_view text) {
+    const Range& r = range_of(q);
+    double x = 0.0;
+    ReadError error = ReadError::none;
+    if (r.integer) {
+        int whole = 0;
+        error = read_int(text, whole);
+        x = whole;
+    } else {
+        error = read_double(text, x);
+    }
+    // A number beyond the int or double range is outside the plausible
+    // range too, and the range is the more useful thing to say.
+    if (error == ReadError::malformed || error == ReadError::underflow) {
+        reject(option, text, error, r.integer);
+    }
+    if (error == ReadError::out_of_range || !in_range(r, x)) {
+        throw UsageError(std::string(option) + ": " + quoted(text) + " is out of range (accepted: " +
+                         range_text(r) + ")");
+    }
+    return x;
+}
+
 ReportRequest parse_report_options(const std::vector<std::string_view>& options) {
     ReportRequest request;
-    bool given[option_count] = {};
+    constexpr std::size_t count = sizeof ranged_options / sizeof ranged_options[0];
+    bool given[count] = {};
+    bool sex_given = false;
 
     for (std::size_t i = 0; i < options.size(); ++i) {
         std::string_view word = options[i];
@@ -79,31 +87,38 @@ ReportRequest parse_report_options(const std::vector<std::string_view>& options)
             word = word.substr(0, equals);
         }
         std::size_t index = 0;
-        while (index < option_count && word != valued_options[index].name) {
+        while (index < count && word != ranged_options[index].name) {
             ++index;
         }
-        if (index == option_count) {
-            throw UsageError(word.substr(0, 1) == "-"
-                                 ? "report: unknown option " + quoted(word)
-                                 : "report: unexpected argument " + quoted(word));
+        if (index == count && word != "--sex") {
+            throw UsageError(word.substr(0, 1) == "-" ? "unknown option " + quoted(word)
+                                                      : "unexpected argument " + quoted(word));
         }
-        const Option& option = valued_options[index];
-        if (given[index]) {
-            throw UsageError(std::string(option.name) + ": given twice");
+        bool& was_given = index == count ? sex_given : given[index];
+        if (was_given) {
+            throw UsageError(std::string(word) + ": given twice");
         }
         if (!value) {
             if (i + 1 == options.size()) {
-                throw UsageError(std::string(option.name) + ": missing value");
+                throw UsageError(std::string(word) + ": missing value");
             }
             value = options[++i];
         }
-        store(option, *value, request.measurement);
-        given[index] = true;
+        if (index == count) {
+            request.measurement.sex_code = parse_sex(word, *value);
+        } else {
+            const Option& option = ranged_options[index];
+            store(request.measurement, option.quantity, read_ranged(option.name, option.quantity, *value));
+        }
+        was_given = true;
     }
 
-    for (std::size_t index = 0; index < option_count; ++index) {
-        if (valued_options[index].required && !given[index]) {
-            throw UsageError(std::string("report: missing ") + valued_options[index].name);
+    if (!sex_given) {
+        throw UsageError("missing --sex");
+    }
+    for (std::size_t index = 0; index < count; ++index) {
+        if (!range_of(ranged_options[index].quantity).has_default && !given[index]) {
+            throw UsageError(std::string("missing ") + ranged_options[index].name);
         }
     }
     return request;
