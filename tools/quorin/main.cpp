@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "arguments.hpp"
+#include "batch.hpp"
 #include "exports.hpp"
 #include "format.hpp"
 #include "report.hpp"
@@ -93,6 +94,10 @@ std::string run(const std::vector<std::string_view>& words) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> words(argv + 1, argv + argc);
+    if (!words.empty() && words[0] == "batch") {
+        // Streams its output as it goes, with a status of its own.
+        return batch_command(std::vector<std::string_view>(words.begin() + 1, words.end()));
+    }
     std::string output;
     try {
         output = run(words);
