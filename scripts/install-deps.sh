@@ -15,6 +15,7 @@ packages=(
     libgtest-dev googletest
     binutils file python3
     libbenchmark-dev
+    libfmt-dev  # Dragonbox digits for quorin's shortest form of a double (header only)
 )
 matrix_packages=(
     # ARM64 under qemu-user, the Windows DLL under 64-bit Wine.

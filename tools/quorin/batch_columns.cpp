@@ -49,6 +49,7 @@ std::string Columns::display_name(std::size_t column) const {
 
 Columns map_columns(const CsvRecord& header) {
     Columns columns;
+    columns.header_text = std::string(header.text);
     std::vector<std::string> keys;
     bool found[input_count] = {};
     for (std::size_t i = 0; i < header.fields.size(); ++i) {

@@ -19,6 +19,7 @@ constexpr std::size_t input_count = 6;
 
 struct Columns {
     std::vector<std::string> names;  // every header field as written
+    std::string header_text;         // the header line as read
     std::size_t of[input_count] = {};  // the column of each input
     bool has_hydration = false;
     std::vector<std::size_t> passed;  // the other columns, in order

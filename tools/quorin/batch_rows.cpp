@@ -93,26 +93,6 @@ void append_json_text(std::string& out, std::string_view text) {
     }
 }
 
-// A CSV field as it was read: quoted again where it holds the delimiter, a
-// quote or a line break (only a field quoted in the input can).
-void write_csv_field(BlockWriter& out, const CsvField& field, char delimiter) {
-    const std::string_view text = field.text;
-    const char special[] = {delimiter, '"', '\r', '\n'};
-    if (!field.quoted || text.find_first_of(special, 0, sizeof special) == text.npos) {
-        out.write(text);
-        return;
-    }
-    out.put('"');
-    std::size_t from = 0;
-    for (std::size_t quote = text.find('"'); quote != text.npos; quote = text.find('"', from)) {
-        out.write(text.substr(from, quote + 1 - from));
-        out.put('"');
-        from = quote + 1;
-    }
-    out.write(text.substr(from));
-    out.put('"');
-}
-
 // The most a row's figures and notes take, written straight into the
 // output block.
 std::size_t figures_bytes() {
@@ -238,10 +218,8 @@ void RowWriter::header() {
     if (format_ != BatchFormat::csv) {
         return;
     }
-    for (std::size_t i = 0; i < columns_.names.size(); ++i) {
-        write_csv_field(out_, CsvField{columns_.names[i], true}, delimiter_);
-        out_.put(delimiter_);
-    }
+    out_.write(columns_.header_text);
+    out_.put(delimiter_);
     for (const Figure& f : figures) {
         out_.write(f.key);
         out_.put(delimiter_);
@@ -259,10 +237,9 @@ bool RowWriter::row(const CsvRecord& record, const Measurement& m, const Report&
 }
 
 void RowWriter::csv_row(const CsvRecord& record, const Report& report) {
-    for (const CsvField& field : record.fields) {
-        write_csv_field(out_, field, delimiter_);
-        out_.put(delimiter_);
-    }
+    // The input columns exactly as they were read, quotes and all.
+    out_.write(record.text);
+    out_.put(delimiter_);
     static const std::size_t most = figures_bytes();
     char* p = out_.reserve(most);
     for (std::size_t i = 0; i < figure_count; ++i) {

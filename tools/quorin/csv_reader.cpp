@@ -66,6 +66,7 @@ bool CsvReader::refill() {
 // and more may come; at the end of the input the record ends there.
 CsvReader::Parse CsvReader::parse(const char* p, const char* const end, CsvRecord& record,
                                   const char*& stop) {
+    const char* const begin = p;
     record.fields.clear();
     record.fault = nullptr;
     record.fault_field = 0;
@@ -139,6 +140,7 @@ CsvReader::Parse CsvReader::parse(const char* p, const char* const end, CsvRecor
             return Parse::incomplete;
         }
         record.fields.push_back(field);
+        record.text = std::string_view(begin, static_cast<std::size_t>(p - begin));
         if (p == end) {
             stop = p;
             return Parse::complete;

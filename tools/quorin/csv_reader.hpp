@@ -28,6 +28,7 @@ struct CsvField {
 
 struct CsvRecord {
     std::vector<CsvField> fields;
+    std::string_view text;   // the whole record as read, without its line break
     std::uint64_t line = 0;  // the input line it starts on, the first being 1
     // The first fault, if any: the field it is in and what is wrong.
     std::size_t fault_field = 0;
