@@ -78,7 +78,12 @@ def measure(q, sex, age, height_cm, weight, impedance, hydration=73.2):
 
 
 def main():
-    q = load(sys.argv[1] if len(sys.argv) > 1 else DEFAULT_FILE)
+    path = sys.argv[1] if len(sys.argv) > 1 else DEFAULT_FILE
+    try:
+        q = load(path)
+    except OSError as error:
+        sys.exit(f"ctypes_host.py: cannot load {path}: {error}; "
+                 "give the library's path: python3 ctypes_host.py LIBRARY_FILE")
     figures = measure(q, sex=1, age=30, height_cm=175, weight=70.0, impedance=500)
     for name, value in figures.items():
         print(name, repr(value))

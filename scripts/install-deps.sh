@@ -15,6 +15,7 @@ packages=(
     libgtest-dev googletest
     binutils file python3
     libbenchmark-dev
+    help2man  # the quorin(1) man page, made from quorin --help
     libfmt-dev  # Dragonbox digits for quorin's shortest form of a double (header only)
 )
 matrix_packages=(

@@ -65,6 +65,14 @@ if(NOT run_output STREQUAL "17.7125716109557\n")
     message(FATAL_ERROR "installed quorin printed '${run_output}'")
 endif()
 
+# The man page is made where help2man and the built tool run.
+if(EXISTS "${BUILD_DIR}/tools/quorin/quorin.1")
+    file(GLOB_RECURSE man_pages "${prefix}/quorin.1")
+    if(NOT man_pages MATCHES "/man/man1/quorin.1$")
+        message(FATAL_ERROR "the man page quorin(1) is not installed")
+    endif()
+endif()
+
 message(STATUS "add_subdirectory of the source tree")
 run("${CMAKE_COMMAND}" -S "${consumer_dir}" -B "${WORK_DIR}/with-subdirectory" -G "${GENERATOR}"
     "-DCMAKE_C_COMPILER=${C_COMPILER}" "-DQUORIN_SOURCE_DIR=${SOURCE_DIR}")

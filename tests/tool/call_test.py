@@ -1,7 +1,8 @@
 """`quorin call` against worked values: each export evaluated with raw
 arguments, the printed result compared as text (the shortest form that
-reads back to the expected bits). A NaN result may print with either sign,
-since the sign of a NaN from 0/0 is the CPU's choice."""
+reads back to the expected bits). A NaN prints as "nan" whatever its sign
+(the sign of a NaN from 0/0 is the CPU's choice); a negative zero keeps
+its sign."""
 import unittest
 
 from harness import bits, library, main, quorin
@@ -50,6 +51,8 @@ WORKED = [
     ("getPP 26.7 53.7 2.4 55 30 2", "14.667272727272724"),
     ("getPP 17.7 60.1 2.9 0 30 1", "10"),
     ("getPP 17.7 60.1 0 0 30 1", "nan"),
+    ("getBFR 1 -nan 500 30", "nan"),
+    ("getBMI -0 1", "-0"),
     ("getUVI 1 70 1.75 30 500", "7"),
     ("getUVI 2 55 1.62 30 550", "4"),
     ("getUVI 1 200 1.6 80 700", "20"),
@@ -71,11 +74,7 @@ class CallTest(unittest.TestCase):
                 status, out, err = quorin("call", *call.split())
                 self.assertEqual((0, ""), (status, err))
                 self.assertTrue(out.endswith("\n") and out.count("\n") == 1, repr(out))
-                printed = out[:-1]
-                if expected == "nan":
-                    self.assertIn(printed, ("nan", "-nan"))
-                    continue
-                self.assertEqual(expected, printed)
+                self.assertEqual(expected, out[:-1])
 
     def test_extreme_doubles_go_through_whole(self):
         # Arguments and results at the ends of the double range, read and

@@ -1,15 +1,20 @@
 """`quorin report`: every figure of --json bit for bit the same as the
-exports called in this process along the host's chain; the table for a
-sample person; --help and --version."""
+exports called in this process along the host's chain, the masses as the
+same arithmetic on those results, and the notes; one table line per figure
+whatever the numbers; the sample and child tables (also the README's);
+help, version and a failed write."""
 import json
 import math
 import os
+import re
+import subprocess
 import unittest
 
-from harness import bits, library, main, quorin
+from harness import PATHS, bits, library, main, quorin
 
-REPORT = json.load(open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
-                                   "report", "report.json")))
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+with open(os.path.join(ROOT, "report", "report.json"), encoding="utf-8") as _file:
+    REPORT = json.load(_file)
 KEYS = [figure["key"] for figure in REPORT["figures"]]
 INT_KEYS = ["visceral_fat_index", "bmr_kcal", "body_age"]
 
@@ -84,7 +89,9 @@ PEOPLE = [
     (("female", "45", "170", "95.25", "420", "70.5"), {"body_age": "upper_bound"}),
     (("male", "0", "30", "700", "1", "100"), None),       # the ends of the ranges
     (("female", "150", "300", "5e-324", "10000", "5e-324"), None),
-    (("male", "30", "175", "650", "500", None), None),
+    (("male", "30", "175", "650", "500", None), None),  # heavy, tall and short: whole lines
+    (("male", "30", "300", "650", "500", None), None),
+    (("female", "30", "30", "650", "500", None), None),
 ]
 def report_json(sex, age, height, weight, impedance, hydration):
     arguments = ["report", "--json", "--sex", sex, "--age", age, "--height", height,
@@ -218,21 +225,60 @@ class TableAndHelpTest(unittest.TestCase):
                                   "--weight", "25", "--impedance", "600")
         self.assertEqual((0, CHILD_TABLE, ""), (status, out, err))
 
+    def test_readme_shows_these_tables(self):
+        # The README's examples are the tool's own output.
+        with open(os.path.join(ROOT, "README.md"), encoding="utf-8") as file:
+            blocks = re.findall(r"```\n(height .*?)```", file.read(), re.S)
+        self.assertEqual([SAMPLE_TABLE, CHILD_TABLE], blocks)
+
     def test_options_in_any_order_and_with_equals(self):
         status, out, _ = quorin("report", "--impedance=500", "--weight", "70", "--height=175",
                                 "--age", "30", "--sex=1")
         self.assertEqual((0, SAMPLE_TABLE), (status, out))
 
-    def test_help_shows_usage_with_an_example(self):
-        for arguments in (["--help"], ["report", "--help"], ["call", "--help"]):
+    def test_help_of_each_command(self):
+        # (arguments, what that help shows): -h and --help wherever an
+        # option stands, the command's own help.
+        report_help = ["quorin report --sex male --age 30 --height 175 --weight 70 "
+                       "--impedance 500", "--age YEARS        0 to 150 years, whole numbers",
+                       "--hydration PCT    above 0, at most 100 % (default 73.2)",
+                       "water of the lean mass"]
+        call_help = ["getUVI, getBMR and getBodyAge give an int",
+                     "double getPP(double percentA, double percentB, double numerator, "
+                     "double denominator, int age, int sex)"]
+        sample = ["--sex", "male", "--age", "30", "--height", "175", "--weight", "70",
+                  "--impedance", "500"]
+        cases = [
+            (["--help"], report_help + call_help),
+            (["-h"], report_help + call_help),
+            (["help"], report_help + call_help),
+            (["report", "--help"], report_help),
+            (["report", *sample, "-h"], report_help),
+            (["call", "-h"], call_help),
+            (["call", "getHeight", "--help"], call_help),
+        ]
+        for arguments, shown in cases:
             with self.subTest(arguments=arguments):
                 status, out, err = quorin(*arguments)
                 self.assertEqual((0, ""), (status, err))
-                self.assertIn("Usage:", out)
-                self.assertIn("quorin report --sex male --age 30 --height 175 --weight 70 "
-                              "--impedance 500", out)
-                self.assertIn("double getPP(double percentA, double percentB, double numerator, "
-                              "double denominator, int age, int sex)", out)
+                self.assertTrue(out.startswith("Usage: "), out)
+                for text in shown + ["Exit status:\n  0  success\n  1  the output could not be "
+                                     "written", "\n  2  bad input"]:
+                    self.assertIn(text, out)
+
+    @unittest.skipUnless(os.path.exists("/dev/full"), "needs /dev/full")
+    def test_a_failed_write_is_exit_1(self):
+        with open("/dev/full", "w") as full:
+            for arguments, prefix in ((["report", "--sex", "2", "--age", "40", "--height", "160",
+                                        "--weight", "60", "--impedance", "450"], "report: "),
+                                      (["call", "getHeight", "175"], "call: "),
+                                      (["--help"], "")):
+                with self.subTest(arguments=arguments):
+                    done = subprocess.run([PATHS.tool, *arguments], stdout=full,
+                                          stderr=subprocess.PIPE, text=True, timeout=60)
+                    self.assertEqual(1, done.returncode)
+                    self.assertRegex(done.stderr, "^quorin: " + prefix +
+                                     "cannot write the output: [^\n]+\n$")
 
     def test_version(self):
         status, out, err = quorin("--version")

@@ -159,7 +159,7 @@ int batch_command(const std::vector<std::string_view>& words) {
         }
         fd = open_input(request.file);
     } catch (const UsageError& error) {
-        std::fprintf(stderr, "quorin: %s\n", error.what());
+        std::fprintf(stderr, "quorin: batch: %s\n", error.what());
         return 2;
     }
 #ifdef SIGPIPE
@@ -183,7 +183,7 @@ int batch_command(const std::vector<std::string_view>& words) {
     } catch (const WriteError& error) {
         // How many rows reached the output is not known: no summary.
         progress.finish();
-        say(std::string("writing the output: ") + error.what());
+        say(std::string("cannot write the output: ") + error.what());
         return 1;
     }
     progress.finish();

@@ -6,6 +6,7 @@
 
 #include "arguments.hpp"
 #include "format.hpp"
+#include "report_options.hpp"
 
 namespace quorin_tool {
 
@@ -13,14 +14,13 @@ namespace {
 
 // The report's input that each measurement column fills (the sex has no
 // range: its reader takes only male, female, 1 and 2).
-constexpr int no_range = -1;
-constexpr int range_of_input[input_count] = {
-    no_range,
-    static_cast<int>(Quantity::age),
-    static_cast<int>(Quantity::height_cm),
-    static_cast<int>(Quantity::weight_kg),
-    static_cast<int>(Quantity::impedance_ohm),
-    static_cast<int>(Quantity::hydration_pct),
+constexpr Quantity quantity_of[input_count] = {
+    Quantity::age,  // not read as a quantity
+    Quantity::age,
+    Quantity::height_cm,
+    Quantity::weight_kg,
+    Quantity::impedance_ohm,
+    Quantity::hydration_pct,
 };
 
 // Whether text is well-formed UTF-8: no stray continuation byte, no
@@ -151,43 +151,25 @@ bool RowReader::read(const CsvRecord& record, Measurement& m, std::string& why) 
         decimal[comma] = '.';
         return std::string_view(decimal, text.size());
     };
-    const auto whole = [&](Input input) {
-        const std::string_view text = texts[static_cast<std::size_t>(input)];
-        int value = 0;
-        if (const ReadError error = read_int(text, value); error != ReadError::none) {
-            reject(label(input), text, error, true);
-        }
-        return value;
+    // The report's own reader of a ranged input: the same texts accepted,
+    // the same ranges, the same messages.
+    const auto ranged = [&](Input input, std::string_view text) {
+        return read_ranged(label(input), quantity_of[static_cast<std::size_t>(input)], text);
     };
-    const auto number = [&](Input input) {
-        const std::string_view text = decimal_text(input);
-        double value = 0.0;
-        if (const ReadError error = read_double(text, value); error != ReadError::none) {
-            reject(label(input), texts[static_cast<std::size_t>(input)], error, false);
-        }
-        return value;
+    const auto whole = [&](Input input) {
+        return static_cast<int>(ranged(input, texts[static_cast<std::size_t>(input)]));
     };
     try {
         m.sex_code = parse_sex(label(Input::sex), texts[static_cast<std::size_t>(Input::sex)]);
         m.age = whole(Input::age);
         m.height_cm = whole(Input::height_cm);
-        m.weight_kg = number(Input::weight_kg);
+        m.weight_kg = ranged(Input::weight_kg, decimal_text(Input::weight_kg));
         m.impedance_ohm = whole(Input::impedance);
         m.hydration_pct = texts[static_cast<std::size_t>(Input::hydration)].empty()
                               ? hydration_pct_
-                              : number(Input::hydration);
+                              : ranged(Input::hydration, decimal_text(Input::hydration));
     } catch (const UsageError& error) {
         why = error.what();
-        return false;
-    }
-    if (const Range* range = implausible_input(m)) {
-        const int quantity = static_cast<int>(range - ranges);
-        for (std::size_t i = 0; i < input_count; ++i) {
-            if (range_of_input[i] == quantity) {
-                why = label(static_cast<Input>(i)) + ": " + quoted(texts[i]) + " is outside " +
-                      range_text(*range);
-            }
-        }
         return false;
     }
     return true;

@@ -1,13 +1,16 @@
 // quorin: the command-line host of algorithm-quorin. It only reads the
 // command line, calls the library and formats what comes back; the figures
 // themselves are all the library's.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "arguments.hpp"
 #include "batch.hpp"
+#include "command_line.hpp"
 #include "exports.hpp"
 #include "format.hpp"
 #include "report.hpp"
@@ -18,20 +21,11 @@ namespace {
 
 using namespace quorin_tool;
 
-bool asks_for_help(const std::vector<std::string_view>& words) {
-    for (const std::string_view word : words) {
-        if (word == "--help" || word == "-h") {
-            return true;
-        }
-    }
-    return false;
-}
-
 std::string report_command(const std::vector<std::string_view>& options) {
-    if (asks_for_help(options)) {
-        return usage_text();
-    }
     const ReportRequest request = parse_report_options(options);
+    if (request.help) {
+        return report_usage_text();
+    }
     const Report report = compute_report(request.measurement);
     std::string out;
     if (request.json) {
@@ -43,17 +37,21 @@ std::string report_command(const std::vector<std::string_view>& options) {
 }
 
 std::string call_command(const std::vector<std::string_view>& words) {
-    if (words.empty()) {
+    // No options but help: the arguments are raw values ("-5", "-inf").
+    const Scanned scanned = scan_command_line(words, {}, true, {});
+    if (scanned.help) {
+        return call_usage_text();
+    }
+    if (scanned.positionals.empty()) {
         throw UsageError("missing export name");
     }
-    if (words[0] == "--help" || words[0] == "-h") {
-        return usage_text();
-    }
-    const Export* e = find_export(words[0]);
+    const std::string_view name = scanned.positionals[0];
+    const Export* e = find_export(name);
     if (e == nullptr) {
-        throw UsageError("unknown export " + quoted(words[0]));
+        throw UsageError("unknown export " + quoted(name));
     }
-    const std::vector<std::string_view> arguments(words.begin() + 1, words.end());
+    const std::vector<std::string_view> arguments(scanned.positionals.begin() + 1,
+                                                  scanned.positionals.end());
     if (arguments.size() != e->parameters.size()) {
         throw UsageError(e->name + " takes " + std::to_string(e->parameters.size()) +
                          (e->parameters.size() == 1 ? " argument" : " arguments") + ", got " +
@@ -70,11 +68,13 @@ std::string run(const std::vector<std::string_view>& words) {
     }
     const std::string_view command = words[0];
     const std::vector<std::string_view> rest(words.begin() + 1, words.end());
-    if (command == "--help" || command == "-h" || command == "help") {
+    if (command == "help") {
+        scan_command_line(rest, {}, false, {});  // nothing may follow
         return usage_text();
     }
-    if (command == "--version") {
-        return version_text();
+    if (command.substr(0, 1) == "-") {
+        const Scanned scanned = scan_command_line(words, {{"--version", false}}, false, {});
+        return scanned.help ? usage_text() : version_text();
     }
     // Every message of a command starts with its name.
     try {
@@ -105,9 +105,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quorin: %s\n", error.what());
         return 2;
     }
-    if (std::fwrite(output.data(), 1, output.size(), stdout) != output.size() ||
-        std::fflush(stdout) != 0) {
-        std::perror("quorin: writing the output");
+    const bool written = std::fwrite(output.data(), 1, output.size(), stdout) == output.size();
+    if (!written || std::fflush(stdout) != 0) {
+        const int error = errno;
+        const bool command = words[0] == "report" || words[0] == "call";
+        std::fprintf(stderr, "quorin: %s%scannot write the output: %s\n",
+                     command ? argv[1] : "", command ? ": " : "", std::strerror(error));
         return 1;
     }
     return 0;

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <type_traits>
 
 #include "algorithm-quorin.h"
 
@@ -45,9 +47,39 @@ const Range& range_of(Quantity q) {
 
 double input_value(const Measurement& m, Quantity q) {
     switch (q) {
-#include "report_inputs.inc"
+#define QUORIN_GET(name, type) \
+    case Quantity::name:       \
+        return m.name;
+        QUORIN_RANGED_INPUTS(QUORIN_GET)
+#undef QUORIN_GET
     }
     return std::nan("");
+}
+
+namespace {
+
+// Whether x converts to T without leaving its range (NaN never does).
+template <typename T>
+bool fits(double x) {
+    return std::is_same<T, double>::value ||
+           (x >= std::numeric_limits<T>::min() && x <= std::numeric_limits<T>::max());
+}
+
+}  // namespace
+
+bool set_input(Measurement& m, Quantity q, double x) {
+    switch (q) {
+#define QUORIN_SET(name, type)             \
+    case Quantity::name:                   \
+        if (!fits<type>(x)) {              \
+            return false;                  \
+        }                                  \
+        m.name = static_cast<type>(x);     \
+        return true;
+        QUORIN_RANGED_INPUTS(QUORIN_SET)
+#undef QUORIN_SET
+    }
+    return false;
 }
 
 bool in_range(const Range& r, double x) {
@@ -70,13 +102,11 @@ std::string range_text(const Range& r) {
         char text[32];
         return std::string(text, std::to_chars(text, text + sizeof text, x).ptr);
     };
-    const std::string unit(r.unit);
+    const std::string unit = " " + std::string(r.unit) + (r.integer ? ", whole numbers" : "");
     if (r.low_included) {
-        return number(r.low) + " to " + number(r.high) + " " + unit +
-               (r.integer ? ", whole numbers" : "");
+        return number(r.low) + " to " + number(r.high) + unit;
     }
-    return "above " + number(r.low) + ", at most " + number(r.high) + " " + unit +
-           (r.integer ? ", whole numbers" : "");
+    return "above " + number(r.low) + ", at most " + number(r.high) + unit;
 }
 
 std::string_view mark_name(Mark mark) {

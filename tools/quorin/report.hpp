@@ -12,8 +12,9 @@
 //   append_json(out, m, report, JsonLayout::one_line);   (format.hpp)
 //   append_shortest(out, x) / write_shortest(first, last, x) for one double
 //
-// Reading a field of text into a Measurement: read_int / read_double and
-// read_sex in arguments.hpp, which keep std::from_chars's strictness.
+// Reading a field of text into a Measurement: read_ranged (report_options.hpp)
+// gives a ranged input with its message, or read_int / read_double and
+// parse_sex (arguments.hpp), which keep std::from_chars's strictness.
 #ifndef QUORIN_TOOL_REPORT_HPP
 #define QUORIN_TOOL_REPORT_HPP
 
@@ -41,6 +42,10 @@ const Range& range_of(Quantity q);
 
 // The measurement's value of q (an int input converted exactly).
 double input_value(const Measurement& m, Quantity q);
+
+// Sets the input q to x (an int input to x truncated); false, and nothing
+// set, when x does not fit the field's type. Check in_range first.
+bool set_input(Measurement& m, Quantity q, double x);
 
 // Whether x is inside r: finite, not below (or, for "above", not at) the
 // low end, at most the high end, and whole where r is integer.

@@ -2,7 +2,7 @@
 // --impedance are required, --hydration (it has a default) and --json
 // optional; each valued option is given as "--name VALUE" or
 // "--name=VALUE", once, and every measured value must lie in its plausible
-// range.
+// range. The rules of command_line.hpp hold.
 #ifndef QUORIN_TOOL_REPORT_OPTIONS_HPP
 #define QUORIN_TOOL_REPORT_OPTIONS_HPP
 
@@ -13,9 +13,26 @@
 
 namespace quorin_tool {
 
+// The measured inputs by option name, each with its range; --sex and
+// --json are read apart.
+struct RangedOption {
+    const char* name;
+    Quantity quantity;
+    const char* placeholder;  // in the help: --age YEARS
+};
+
+inline constexpr RangedOption ranged_options[] = {
+    {"--age", Quantity::age, "YEARS"},
+    {"--height", Quantity::height_cm, "CM"},
+    {"--weight", Quantity::weight_kg, "KG"},
+    {"--impedance", Quantity::impedance_ohm, "OHM"},
+    {"--hydration", Quantity::hydration_pct, "PCT"},
+};
+
 struct ReportRequest {
     Measurement measurement;
     bool json = false;
+    bool help = false;  // -h or --help: nothing else is read
 };
 
 // The value of a ranged input given as text: "WHAT: 'TEXT' is not a whole

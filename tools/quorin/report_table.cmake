@@ -6,7 +6,6 @@
 #   report_chain.inc  the body of the function that runs one measurement:
 #                     each figure a local named by its key, computed in the
 #                     listed order from the inputs and the earlier figures
-#   report_inputs.inc the value of each ranged input of a Measurement
 #
 #   cmake -DREPORT_JSON=... -DOUT_DIR=... -P report_table.cmake
 #
@@ -41,7 +40,7 @@ endfunction()
 # --- ranges -----------------------------------------------------------------
 set(quantities "")
 set(range_rows "")
-set(input_cases "")
+set(input_list "")
 set(input_locals "[[maybe_unused]] const int sex_code = m.sex_code;\n")
 # CMake lists an object's members sorted by name; the inputs keep the order
 # in which report.json lists them, so read that from the text itself and
@@ -95,7 +94,7 @@ foreach(key IN LISTS range_keys)
     string(APPEND range_rows
         "    {${key_literal}, ${unit_literal}, ${integer}, ${low}, ${low_included}, ${high}, ${has_default}, ${fallback}},\n")
     string(APPEND input_locals "[[maybe_unused]] const ${type} ${key} = m.${key};\n")
-    string(APPEND input_cases "case Quantity::${key}:\n    return m.${key};\n")
+    string(APPEND input_list " \\\n    X(${key}, ${type})")
 endforeach()
 
 # --- figures ----------------------------------------------------------------
@@ -213,7 +212,10 @@ file(WRITE "${OUT_DIR}/report_table.hpp.new" "${header}#ifndef QUORIN_TOOL_REPOR
 
 namespace quorin_tool {
 
-// The measured inputs that have a plausible range, in report.json's order.
+// The measured inputs that have a plausible range, in report.json's order:
+// X(name, type) for each, name being the Measurement's field.
+#define QUORIN_RANGED_INPUTS(X)${input_list}
+
 enum class Quantity {
 ${quantities}};
 
@@ -237,11 +239,8 @@ file(WRITE "${OUT_DIR}/report_chain.inc.new" "${header}// The body of a function
 // in figure order (an int figure converts to double exactly).
 ${input_locals}${chain}${stores}")
 
-file(WRITE "${OUT_DIR}/report_inputs.inc.new" "${header}// The cases of a switch on Quantity q in a function of (const Measurement& m).
-${input_cases}")
-
 # Rewrite only what changed, so that an unrelated edit rebuilds nothing.
-foreach(name report_table.hpp report_chain.inc report_inputs.inc)
+foreach(name report_table.hpp report_chain.inc)
     file(COPY_FILE "${OUT_DIR}/${name}.new" "${OUT_DIR}/${name}" ONLY_IF_DIFFERENT)
     file(REMOVE "${OUT_DIR}/${name}.new")
 endforeach()

@@ -1,42 +1,131 @@
 #include "usage.hpp"
 
+#include <vector>
+
 #include "exports.hpp"
+#include "format.hpp"
+#include "report.hpp"
+#include "report_options.hpp"
 
 #ifndef QUORIN_VERSION
 #error "QUORIN_VERSION must give the project version"
 #endif
 
+// The layout is the GNU one that help2man reads: "Usage:" and "or:" lines,
+// headings ending in a colon, and "  TAG  text" entries whose continuation
+// lines are indented to the text.
+
 namespace quorin_tool {
 
-std::string usage_text() {
+namespace {
+
+const char* const report_synopsis =
+    "quorin report --sex SEX --age YEARS --height CM --weight KG --impedance OHM\n";
+const char* const call_synopsis = "quorin call NAME ARG...\n";
+
+// "  TAG" padded to the text column, then the text.
+std::string entry(const std::string& tag, const std::string& text) {
+    constexpr std::size_t column = 21;
+    std::string line = "  " + tag;
+    line += line.size() + 2 <= column ? std::string(column - line.size(), ' ') : "  ";
+    return line + text + "\n";
+}
+
+std::string report_section() {
     std::string text =
-        "Usage:\n"
-        "  quorin report --sex male|female --age YEARS --height CM --weight KG\n"
-        "                --impedance OHM [--hydration PCT] [--json]\n"
-        "  quorin call NAME ARG...\n"
-        "  quorin --help | --version\n"
+        "Report:\n"
+        "  Runs one measurement through the library as a host does (height, index,\n"
+        "  composition figures, derived rates), each result passed on at full\n"
+        "  precision, and prints a table rounded for display, or with --json one\n"
+        "  object with every figure at full precision. Fat, muscle and protein mass\n"
+        "  are weight times the rate, over 100; lean mass is weight less fat mass;\n"
+        "  \"water in lean mass\" is the water of the lean mass at the hydration\n"
+        "  percentage. A figure that is its function's default below an age gate, or\n"
+        "  that sits exactly on one of its bounds, carries a note on its line (in\n"
+        "  --json, \"notes\" maps its key to age_gate, lower_bound or upper_bound).\n"
+        "  A measurement no person can have is refused.\n"
         "\n"
-        "report  runs one measurement through the library as a host does (height,\n"
-        "        index, composition figures, derived rates), each result passed on at\n"
-        "        full precision, and prints a table rounded for display, or with\n"
-        "        --json every figure at full precision. --hydration is the water\n"
-        "        share of lean tissue in per cent (default 73.2). Age, height and\n"
-        "        impedance are whole numbers; sex may also be given as 1 or 2.\n"
-        "\n"
-        "call    evaluates one export with raw arguments in its own order and prints\n"
-        "        the result (a double in its shortest round-trip form). Double\n"
-        "        arguments accept nan, inf and -inf. The exports:\n";
-    for (const Export& e : exports()) {
-        text += "          " + e.signature() + "\n";
+        "Options of report (each once, as --name VALUE or --name=VALUE):\n";
+    text += entry("--sex SEX", "male or female (or 1 or 2)");
+    for (const RangedOption& option : ranged_options) {
+        const Range& r = range_of(option.quantity);
+        std::string accepted = range_text(r);
+        if (r.has_default) {
+            accepted += " (default ";
+            append_shortest(accepted, r.default_value);
+            accepted += ")";
+        }
+        text += entry(std::string(option.name) + " " + option.placeholder, accepted);
     }
-    text +=
-        "\n"
-        "Examples:\n"
-        "  quorin report --sex male --age 30 --height 175 --weight 70 --impedance 500\n"
-        "  quorin call getBFR 1 22.8 500 30        prints 17.7125716109557\n"
-        "\n"
-        "Exit status: 0 on success, 2 for bad input (one line on stderr).\n";
+    text += entry("--json", "one JSON object instead of the table");
     return text;
+}
+
+std::string call_section() {
+    std::vector<std::string> ints;
+    for (const Export& e : exports()) {
+        if (e.result_type == "int") {
+            ints.push_back(e.name);
+        }
+    }
+    std::string int_names;
+    for (std::size_t i = 0; i < ints.size(); ++i) {
+        int_names += (i == 0 ? "" : i + 1 == ints.size() ? " and " : ", ") + ints[i];
+    }
+    std::string text =
+        "Call:\n"
+        "  Evaluates one export with raw arguments in its own order, the\n"
+        "  integrator's check of a single figure, and prints its result:\n"
+        "  " + int_names + " give an int; the others a double, in its\n"
+        "  shortest round-trip form (nan for any NaN; -0 keeps its sign). Int\n"
+        "  arguments take any int, double arguments any double, nan, inf and -inf.\n"
+        "\n"
+        "Exports for call:\n";
+    for (const Export& e : exports()) {
+        text += entry(e.name, e.signature());
+    }
+    return text;
+}
+
+std::string help_entry() {
+    return entry("-h, --help", "this help; after report or call, that command's help");
+}
+
+const char* const exit_status =
+    "\n"
+    "Exit status:\n"
+    "  0  success\n"
+    "  1  the output could not be written (one line on stderr)\n"
+    "  2  bad input: an unknown command or option, a malformed or out-of-range\n"
+    "     value, a missing option (one line on stderr, nothing on stdout)\n";
+
+const std::string report_example =
+    "  quorin report --sex male --age 30 --height 175 --weight 70 --impedance 500\n" +
+    entry("", "the table of a sample person");
+const std::string call_example =
+    "  quorin call getBFR 1 22.8 500 30\n" + entry("", "prints 17.7125716109557");
+
+}  // namespace
+
+std::string usage_text() {
+    return std::string("Usage: ") + report_synopsis + "  or:  " + call_synopsis +
+           "  or:  quorin --help | --version\n"
+           "The body-composition figures of algorithm-quorin for one measurement, and a\n"
+           "check of any single export.\n"
+           "\n" +
+           report_section() + "\nOther options:\n" + help_entry() +
+           entry("--version", "the version") + "\n" + call_section() + exit_status +
+           "\nExamples:\n" + report_example + call_example;
+}
+
+std::string report_usage_text() {
+    return std::string("Usage: ") + report_synopsis + "\n" + report_section() + help_entry() +
+           exit_status + "\nExample:\n" + report_example;
+}
+
+std::string call_usage_text() {
+    return std::string("Usage: ") + call_synopsis + "\n" + call_section() + "\nOptions:\n" +
+           help_entry() + exit_status + "\nExample:\n" + call_example;
 }
 
 std::string version_text() {

@@ -1,0 +1,68 @@
+#include "command_line.hpp"
+
+#include <optional>
+#include <string>
+
+#include "arguments.hpp"
+
+namespace quorin_tool {
+
+Scanned scan_command_line(const std::vector<std::string_view>& words,
+                          const std::vector<OptionSpec>& specs, bool positionals_allowed,
+                          const std::function<void(std::size_t, std::string_view)>& on_value) {
+    Scanned scanned;
+    scanned.given.assign(specs.size(), false);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        std::string_view word = words[i];
+        if (word != "-h" && word.substr(0, 2) != "--") {
+            if (!positionals_allowed) {
+                throw UsageError("unexpected argument " + quoted(word));
+            }
+            scanned.positionals.push_back(word);
+            continue;
+        }
+        std::optional<std::string_view> value;
+        if (const auto equals = word.find('='); equals != word.npos) {
+            value = word.substr(equals + 1);
+            word = word.substr(0, equals);
+        }
+        const std::string name(word);
+        if (word == "-h" || word == "--help") {
+            if (value) {
+                throw UsageError(name + ": takes no value");
+            }
+            if (i + 1 < words.size()) {
+                throw UsageError("unexpected argument " + quoted(words[i + 1]) + " after " + name);
+            }
+            scanned.help = true;
+            break;
+        }
+        std::size_t index = 0;
+        while (index < specs.size() && specs[index].name != word) {
+            ++index;
+        }
+        if (index == specs.size()) {
+            throw UsageError("unknown option " + quoted(word));
+        }
+        if (scanned.given[index]) {
+            throw UsageError(name + ": given twice");
+        }
+        scanned.given[index] = true;
+        if (!specs[index].takes_value) {
+            if (value) {
+                throw UsageError(name + ": takes no value");
+            }
+            continue;
+        }
+        if (!value) {
+            if (i + 1 == words.size()) {
+                throw UsageError(name + ": missing value");
+            }
+            value = words[++i];
+        }
+        on_value(index, *value);
+    }
+    return scanned;
+}
+
+}  // namespace quorin_tool
