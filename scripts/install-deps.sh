@@ -14,6 +14,7 @@ packages=(
     libclang-rt-14-dev  # sanitizer and libFuzzer runtimes for clang
     libgtest-dev googletest
     binutils file python3
+    time  # GNU time: peak memory in quorin batch's test and benchmark
     libbenchmark-dev
     help2man  # the quorin(1) man page, made from quorin --help
     libfmt-dev  # Dragonbox digits for quorin's shortest form of a double (header only)
