@@ -20,6 +20,7 @@
 #include "batch_rows.hpp"
 #include "batch_writer.hpp"
 #include "csv_reader.hpp"
+#include "format.hpp"
 #include "report.hpp"
 
 namespace quorin_tool {
@@ -149,7 +150,7 @@ int batch_command(const std::vector<std::string_view>& words) {
     try {
         request = parse_batch_options(words);
         if (request.help) {
-            const std::string_view help = batch_usage_text();
+            const std::string help = batch_usage_text();
             const bool written = std::fwrite(help.data(), 1, help.size(), stdout) == help.size() &&
                                  std::fflush(stdout) == 0;
             if (!written) {
@@ -202,34 +203,44 @@ int batch_command(const std::vector<std::string_view>& words) {
     return counts.rejected > 0 ? 1 : 0;
 }
 
-const char* batch_usage_text() {
-    return "Usage:\n"
-           "  quorin batch [FILE|-] [--format csv|jsonl] [--hydration PCT]\n"
-           "               [--delimiter ,|;|tab] [--decimal-comma] [--quiet]\n"
+std::string batch_usage_text() {
+    std::string hydration_default;
+    append_shortest(hydration_default, range_of(Quantity::hydration_pct).default_value);
+    return "Usage: quorin batch [FILE|-] [--format csv|jsonl] [--hydration PCT]\n"
+           "                    [--delimiter ,|;|tab] [--decimal-comma] [--quiet]\n"
            "\n"
-           "Reads measurements from a CSV file (or standard input) and writes every\n"
-           "figure of each to standard output, the same figures as quorin report --json.\n"
-           "The header names the columns, in any order, case and surrounding spaces\n"
-           "ignored: sex (male, female, 1 or 2), age, height_cm, weight_kg, impedance,\n"
-           "and optionally hydration (per cent; an empty cell or no column takes\n"
-           "--hydration, else 73.2). Other columns pass through unchanged.\n"
+           "Batch:\n"
+           "  Reads measurements from a CSV file (- or none: standard input) and writes\n"
+           "  every figure of each to standard output, the same figures as quorin report\n"
+           "  --json. The header names the columns, in any order, case and surrounding\n"
+           "  spaces ignored: sex (male, female, 1 or 2), age, height_cm, weight_kg,\n"
+           "  impedance, and optionally hydration (per cent; an empty cell takes\n"
+           "  --hydration). Every other column passes through unchanged. A row that\n"
+           "  cannot be read or is outside the report's ranges is not written: stderr\n"
+           "  gets FILE:LINE: column: reason, and at the end N rows: M written, K\n"
+           "  rejected. Blank lines are skipped.\n"
            "\n"
-           "  --format csv     the input columns, then one column per figure, then notes\n"
-           "                   (key:mark;key:mark); doubles in shortest round-trip form\n"
-           "  --format jsonl   one report --json object a line, the other columns as\n"
-           "                   strings under \"input\"\n"
-           "  --delimiter      of the input and the output (default ',')\n"
-           "  --decimal-comma  read 70,5 as 70.5 (with --delimiter ';' only)\n"
-           "  --quiet          no progress line and no summary; rejected rows are\n"
-           "                   still reported\n"
+           "Options of batch (each once, as --name VALUE or --name=VALUE):\n"
+           "  --format FORMAT    csv: the input columns, one column per figure, then\n"
+           "                     notes as key:mark;key:mark (the default); jsonl: one\n"
+           "                     report --json object a line, the other columns as\n"
+           "                     strings under \"input\"\n"
+           "  --hydration PCT    for rows without their own (default " + hydration_default + ")\n"
+           "  --delimiter DELIM  , (the default), ; or tab, for the input and the output\n"
+           "  --decimal-comma    read 70,5 as 70.5 (with --delimiter ';' only)\n"
+           "  --quiet            no progress line and no summary; rejected rows are\n"
+           "                     still reported\n"
+           "  -h, --help         this help\n"
            "\n"
-           "A row that cannot be read or fails the report's ranges is not written:\n"
-           "stderr gets FILE:LINE: column: reason, and at the end N rows: M written,\n"
-           "K rejected. Blank lines are skipped.\n"
+           "Exit status:\n"
+           "  0  every row written\n"
+           "  1  a row rejected, or the input could not be read or the output written\n"
+           "     part way\n"
+           "  2  a bad option, an unreadable file, or a header without the measurement\n"
+           "     columns (one line on stderr, nothing on stdout)\n"
            "\n"
-           "Exit status: 0 every row written; 1 a row rejected, or a read or write\n"
-           "failure; 2 a bad command line, an unreadable file, or a header without\n"
-           "the measurement columns (then nothing is written).\n";
+           "Example:\n"
+           "  quorin batch history.csv > figures.csv\n";
 }
 
 }  // namespace quorin_tool

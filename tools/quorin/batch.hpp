@@ -7,6 +7,7 @@
 #ifndef QUORIN_TOOL_BATCH_HPP
 #define QUORIN_TOOL_BATCH_HPP
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,7 +20,7 @@ namespace quorin_tool {
 int batch_command(const std::vector<std::string_view>& words);
 
 // The help of `quorin batch`.
-const char* batch_usage_text();
+std::string batch_usage_text();
 
 }  // namespace quorin_tool
 
