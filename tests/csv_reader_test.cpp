@@ -42,7 +42,7 @@ std::vector<std::string> records(const std::string& input, char delimiter, std::
 }
 
 const char* const inputs[] = {
-    "\xEF\xBB\xBF" "a,b,c\r\n1,\"x\r\ny\",3\r\n\r\n4,\"q\"\"q\",\n",
+    "\357\273\277a,b,c\r\n1,\"x\r\ny\",3\r\n\r\n4,\"q\"\"q\",\n",
     "a,b\n\"\",\"\"\"\"\n\"open",
     "a,b\n5,ab\"c\n\"7\"x,8\n\"\"\"\",\"a\nb\nc\"\n9,10",
     "a;b\r1;\"2;3\"\r\r4;5\r\n",
