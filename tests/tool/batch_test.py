@@ -120,6 +120,10 @@ CASES = [
     ("--hydration for the rows without their own, --quiet: no summary",
      f"{HEADER}\n{SAMPLE}\n", ["--hydration", "70", "--quiet"], 0,
      [HEADER.split(","), SAMPLE.split(",")], []),
+    ("a quote never closed in a large file: reading stops with the line",
+     f'{HEADER}\n{SAMPLE}\n"' + "x" * (9 << 20), [], 1, [HEADER.split(","), SAMPLE.split(",")],
+     ["quorin: batch: in.csv:3: a record longer than 8 MiB (is a quote never closed?); "
+      "reading stopped", summary(1, 1)]),
     # Refused before anything is written.
     ("empty file", "", [], 2, None,
      ["quorin: batch: in.csv: no header line (the input is empty)"]),

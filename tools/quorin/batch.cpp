@@ -110,9 +110,10 @@ void run_batch(const BatchRequest& request, const std::string& name, int fd, Pro
             if (!reader.next(record)) {
                 break;
             }
-        } catch (const CsvReadError&) {
+        } catch (const CsvReadError& error) {
             out.flush();  // the rows before it are written whole
-            throw;
+            throw CsvReadError(std::to_string(reader.line()) + ": " + error.what(),
+                               error.errno_value);
         }
         ++counts.rows;
         progress.update(reader.bytes_done(), counts.rows);
@@ -179,7 +180,7 @@ int batch_command(const std::vector<std::string_view>& words) {
         return 2;
     } catch (const CsvReadError& error) {
         progress.finish();
-        say(name + ": reading stopped: " + error.what());
+        say(name + ":" + error.what() + "; reading stopped");
         status = 1;
     } catch (const WriteError& error) {
         // How many rows reached the output is not known: no summary.

@@ -56,6 +56,9 @@ public:
     // The next record; false at the end of the input.
     bool next(CsvRecord& record);
 
+    // The line the next record starts on.
+    std::uint64_t line() const { return line_; }
+
     // Bytes of the input handed out as records (or skipped) so far.
     std::uint64_t bytes_done() const { return bytes_read_ - (end_ - begin_); }
 
