@@ -195,6 +195,44 @@ class CsvCasesTest(unittest.TestCase):
         self.assertIn("quorin batch [FILE|-]", out)
 
 
+class ProgressTest(unittest.TestCase):
+    """The progress line shows only on a terminal, and never with --quiet."""
+
+    def run_on_terminal(self, path, *options):
+        import pty  # noqa: E402  (POSIX only, like the rest of these tests)
+        controller, terminal = pty.openpty()
+        with open(os.devnull, "wb") as sink:
+            process = subprocess.Popen([PATHS.tool, "batch", *options, path], stdout=sink,
+                                       stderr=terminal, stdin=subprocess.DEVNULL)
+        os.close(terminal)
+        shown = b""
+        while True:
+            try:
+                chunk = os.read(controller, 65536)
+            except OSError:  # the terminal is gone: the tool has finished
+                break
+            if not chunk:
+                break
+            shown += chunk
+        os.close(controller)
+        self.assertEqual(process.wait(timeout=120), 0)
+        return shown.decode().replace("\r\n", "\n")  # the terminal's own line ends
+
+    def test_redrawn_then_erased_on_a_terminal_only(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "history.csv")
+            with open(path, "w") as f:
+                measurement_file.write(600000, f)
+            shown = self.run_on_terminal(path)
+            quiet = self.run_on_terminal(path, "--quiet")
+        self.assertRegex(shown, r"\r +[0-9]+%  [0-9]+ rows  [0-9.]+ M rows/s  [0-9]+:[0-9]{2} left")
+        # Erased (blanked out to the line's start) before the summary.
+        last = shown.rsplit("\r", 2)
+        self.assertEqual(last[-2].strip(" "), "", repr(shown[-200:]))
+        self.assertEqual(last[-1].strip(), summary(600000, 600000))
+        self.assertEqual(quiet, "")
+
+
 def report_text(row):
     """quorin report --json for a generated row, with the JSON number texts
     kept as text."""
