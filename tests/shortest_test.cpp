@@ -101,6 +101,7 @@ TEST(Shortest, DecimalsOfAFewDigits) {
 }
 
 TEST(Shortest, AroundPowersOfTenAndTwo) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
     Agreement agreement;
     for (int e = -330; e <= 310; ++e) {
         const double p = std::pow(10.0, e);
@@ -110,14 +111,13 @@ TEST(Shortest, AroundPowersOfTenAndTwo) {
             agreement.check(x);
             agreement.check(-y);
             x = std::nextafter(x, 0.0);
-            y = std::nextafter(y, std::numeric_limits<double>::infinity());
+            y = std::nextafter(y, inf);
         }
     }
     for (int e = -1074; e <= 1023; ++e) {
         agreement.check(std::ldexp(1.0, e));
-        agreement.check(std::nextafter(std::ldexp(1.0, e), std::numeric_limits<double>::infinity()));
+        agreement.check(std::nextafter(std::ldexp(1.0, e), inf));
     }
-    constexpr double inf = std::numeric_limits<double>::infinity();
     for (const double x : {0.0, -0.0, inf, -inf, 9007199254740991.0, 9007199254740992.0,
                            1234567890123456.8, 0.0001, 0.00001, 123456.0, 1e16, 1e15}) {
         agreement.check(x);

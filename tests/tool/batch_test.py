@@ -7,6 +7,7 @@ import csv
 import io
 import json
 import os
+import re
 import subprocess
 import tempfile
 import unittest
@@ -148,6 +149,9 @@ CASES = [
 ]
 
 
+NOTE_PIECES = ["a", "b", " ", ",", ";", '"', "\r\n", "\n", "\t", "\u00e9"]
+
+
 class CsvCasesTest(unittest.TestCase):
     def test_cases(self):
         for name, data, options, status, lines, errors in CASES:
@@ -164,6 +168,38 @@ class CsvCasesTest(unittest.TestCase):
                 self.assertEqual(input_parts(out, delimiter), lines)
                 self.assertEqual(out.splitlines()[0].split(delimiter)[-len(OUTPUT_KEYS):],
                                  OUTPUT_KEYS)
+
+    def test_random_quoted_notes_pass_through_with_their_lines(self):
+        # Notes of random text (delimiters, quotes, line breaks), written
+        # by Python's csv module with either line end; every third row is
+        # bad and must be reported on the line where it starts. (A lone CR
+        # is left out: Python's writer would not quote it.)
+        import random
+        draw = random.Random(5)
+        for line_end in ("\n", "\r\n"):
+            with self.subTest(line_end=repr(line_end)):
+                text = io.StringIO(newline="")
+                writer = csv.writer(text, lineterminator=line_end)
+                writer.writerow(["note"] + HEADER.split(",") + ["tail"])
+                notes, bad_lines, line = [], [], 2
+                for i in range(300):
+                    note = "".join(draw.choice(NOTE_PIECES) for _ in range(draw.randrange(8)))
+                    age = "x" if i % 3 == 2 else "30"
+                    writer.writerow([note, "male", age, "175", "70", "500", note[::-1]])
+                    if age == "x":
+                        bad_lines.append(line)
+                    else:
+                        notes.append(note)
+                    # Line breaks: CRLF, LF and a lone CR (the reversed
+                    # note holds LF CR).
+                    line += 1 + sum(len(re.findall("\r\n|\r|\n", t)) for t in (note, note[::-1]))
+                status, out, err = batch(text.getvalue())
+                self.assertEqual(status, 1)
+                self.assertEqual(err, [f"in.csv:{n}: age: 'x' is not a whole number"
+                                       for n in bad_lines] + [summary(300, len(notes))])
+                parts = input_parts(out)[1:]
+                self.assertEqual([p[0] for p in parts], notes)
+                self.assertEqual([p[-1] for p in parts], [n[::-1] for n in notes])
 
     def test_unreadable_file(self):
         for path in ["/nonexistent/in.csv", os.path.dirname(os.path.abspath(__file__))]:

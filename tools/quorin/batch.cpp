@@ -125,7 +125,8 @@ void run_batch(const BatchRequest& request, const std::string& name, int fd, Pro
             continue;
         }
         if (record.fields.size() != columns.names.size()) {
-            reject("row: " + std::to_string(record.fields.size()) + " fields where the header has " +
+            reject("row: " + std::to_string(record.fields.size()) +
+                   " fields where the header has " +
                    std::to_string(columns.names.size()));
             continue;
         }

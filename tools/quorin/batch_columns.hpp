@@ -27,7 +27,9 @@ struct Columns {
     // A column's name for messages: without surrounding blanks, control
     // characters escaped.
     std::string display_name(std::size_t column) const;
-    std::string label(Input input) const { return display_name(of[static_cast<std::size_t>(input)]); }
+    std::string label(Input input) const {
+        return display_name(of[static_cast<std::size_t>(input)]);
+    }
 };
 
 // Text without surrounding spaces and tabs.

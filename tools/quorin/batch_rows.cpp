@@ -183,14 +183,16 @@ RowWriter::RowWriter(const Columns& columns, const BatchRequest& request, BlockW
     for (const std::size_t column : columns_.passed) {
         const std::string& name = columns_.names[column];
         if (!is_utf8(name)) {
-            throw UsageError("column " + quoted(name) + ": its name is not UTF-8, which JSON cannot hold");
+            throw UsageError("column " + quoted(name) +
+                             ": its name is not UTF-8, which JSON cannot hold");
         }
         bool clashes = name == "sex" || name == "sex_code";
         for (const Range& range : ranges) {
             clashes = clashes || name == range.key;
         }
         if (clashes) {
-            throw UsageError("column " + quoted(name) + " would clash with the measurement's own \"" +
+            throw UsageError("column " + quoted(name) +
+                             " would clash with the measurement's own \"" +
                              name + "\" in \"input\"; rename it");
         }
     }
