@@ -20,6 +20,13 @@ with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "
     FIGURE_KEYS = [f["key"] for f in json.load(_report)["figures"]]
 OUTPUT_KEYS = FIGURE_KEYS + ["notes"]
 
+# The sanitizer build (a Debug build) runs some thirty times slower:
+# smaller inputs there.
+SANITIZED = bool(os.environ.get("QUORIN_SANITIZED"))
+HISTORY_ROWS = 1000 if SANITIZED else 3000
+PROGRESS_ROWS = 50000 if SANITIZED else 600000
+MEMORY_ROWS = (20000, 200000) if SANITIZED else (100000, 1000000)
+
 AGE = "0 to 150 years, whole numbers"
 SAMPLE = "male,30,175,70,500"  # sex,age,height_cm,weight_kg,impedance
 HEADER = "sex,age,height_cm,weight_kg,impedance"
@@ -258,14 +265,14 @@ class ProgressTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             path = os.path.join(folder, "history.csv")
             with open(path, "w") as f:
-                measurement_file.write(600000, f)
+                measurement_file.write(PROGRESS_ROWS, f)
             shown = self.run_on_terminal(path)
             quiet = self.run_on_terminal(path, "--quiet")
         self.assertRegex(shown, r"\r +[0-9]+%  [0-9]+ rows  [0-9.]+ M rows/s  [0-9]+:[0-9]{2} left")
         # Erased (blanked out to the line's start) before the summary.
         last = shown.rsplit("\r", 2)
         self.assertEqual(last[-2].strip(" "), "", repr(shown[-200:]))
-        self.assertEqual(last[-1].strip(), summary(600000, 600000))
+        self.assertEqual(last[-1].strip(), summary(PROGRESS_ROWS, PROGRESS_ROWS))
         self.assertEqual(quiet, "")
 
 
@@ -296,18 +303,19 @@ def notes_text(notes):
 
 
 class HistoryTest(unittest.TestCase):
-    """Every row of a few thousand, in both forms, against report --json."""
+    """Every row of a few thousand (one thousand in the sanitizer build), in
+    both forms, against report --json."""
 
     @classmethod
     def setUpClass(cls):
-        cls.data = history(3000)
+        cls.data = history(HISTORY_ROWS)
         cls.rows = list(csv.DictReader(io.StringIO(cls.data)))
         with concurrent.futures.ThreadPoolExecutor(4) as pool:
             cls.reports = list(pool.map(report_text, cls.rows))
 
     def test_csv_rows_are_report_json_text_for_text(self):
         status, out, err = batch(self.data)
-        self.assertEqual((status, err), (0, [summary(3000, 3000)]))
+        self.assertEqual((status, err), (0, [summary(HISTORY_ROWS, HISTORY_ROWS)]))
         lines = list(csv.reader(io.StringIO(out, newline="")))
         self.assertEqual(lines[0], list(self.rows[0].keys()) + OUTPUT_KEYS)
         self.assertEqual(len(lines), 1 + len(self.rows))
@@ -318,7 +326,7 @@ class HistoryTest(unittest.TestCase):
 
     def test_jsonl_rows_are_report_json_with_the_other_columns(self):
         status, out, err = batch(self.data, "--format", "jsonl")
-        self.assertEqual((status, err), (0, [summary(3000, 3000)]))
+        self.assertEqual((status, err), (0, [summary(HISTORY_ROWS, HISTORY_ROWS)]))
         lines = out.splitlines()
         self.assertEqual(len(lines), len(self.rows))
         for number, (row, line, report) in enumerate(zip(self.rows, lines, self.reports), 2):
@@ -344,18 +352,19 @@ def peak_memory_kb(path):
 class MemoryTest(unittest.TestCase):
     def test_peak_memory_does_not_grow_with_the_input(self):
         block = "\n".join(measurement_file.rows(10000)) + "\n"
-        sizes = {}
+        sizes = []
         with tempfile.TemporaryDirectory() as folder:
-            for blocks in (10, 100):  # 100,000 and 1,000,000 rows
-                path = os.path.join(folder, f"{blocks}.csv")
+            for rows in MEMORY_ROWS:
+                path = os.path.join(folder, f"{rows}.csv")
                 with open(path, "w") as f:
-                    f.write(measurement_file.HEADER + "\n" + block * blocks)
-                sizes[blocks] = peak_memory_kb(path)
-        measured = f"peak memory {sizes[10]} KiB at 100,000 rows, {sizes[100]} KiB at 1,000,000"
+                    f.write(measurement_file.HEADER + "\n" + block * (rows // 10000))
+                sizes.append(peak_memory_kb(path))
+        measured = (f"peak memory {sizes[0]} KiB at {MEMORY_ROWS[0]} rows, "
+                    f"{sizes[1]} KiB at {MEMORY_ROWS[1]}")
         print(measured)
-        self.assertLess(sizes[100] - sizes[10], 1024, measured)
-        if not os.environ.get("QUORIN_SANITIZED"):  # the sanitizers' shadow memory is extra
-            self.assertLess(sizes[100], 16 * 1024, measured)
+        self.assertLess(sizes[1] - sizes[0], 1024, measured)
+        if not SANITIZED:  # the sanitizers' shadow memory is extra
+            self.assertLess(sizes[1], 16 * 1024, measured)
 
 
 if __name__ == "__main__":
