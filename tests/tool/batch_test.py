@@ -217,7 +217,7 @@ class CsvCasesTest(unittest.TestCase):
                 self.assertEqual(len(err.splitlines()), 1)
                 self.assertTrue(err.startswith(f"quorin: batch: {path}: "), err)
 
-    def test_standard_input_and_a_closed_pipe(self):
+    def test_standard_input_a_closed_pipe_and_a_full_disk(self):
         data = measurement_file.HEADER + "\n" + "\n".join(measurement_file.rows(200000)) + "\n"
         done = subprocess.run([PATHS.tool, "batch", "-"], input=data.encode(),
                               capture_output=True, timeout=120)
@@ -231,6 +231,13 @@ class CsvCasesTest(unittest.TestCase):
         _, err = reader.communicate(data.encode(), timeout=120)
         self.assertEqual(reader.returncode, 1)
         self.assertEqual(err.decode(), "quorin: batch: cannot write the output: Broken pipe\n")
+        # A full disk: the same.
+        with open("/dev/full", "wb") as full:
+            done = subprocess.run([PATHS.tool, "batch", "-"], input=data.encode(), stdout=full,
+                                  stderr=subprocess.PIPE, timeout=120)
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.stderr.decode(),
+                         "quorin: batch: cannot write the output: No space left on device\n")
 
     def test_help(self):
         status, out, err = quorin("batch", "--help")

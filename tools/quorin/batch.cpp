@@ -1,5 +1,6 @@
 #include "batch.hpp"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
