@@ -117,6 +117,10 @@ CASES = [
       "in.csv:6: note: text after the closing quote (double a quote inside a quoted field)",
       "in.csv:7: note: a quoted field is not closed at the end of the input",
       summary(6, 0)]),
+    ("an unquoted decimal comma splits a row",
+     f"{HEADER}\nmale,30,175,70,5,500\n", [], 1, [HEADER.split(",")],
+     ["in.csv:2: row: 6 fields where the header has 5 (a decimal comma in a number?)",
+      summary(1, 0)]),
     ("decimal commas refused with a hint",
      f'{HEADER}\nmale,30,175,"70,5",500\n', [], 1, [HEADER.split(",")],
      ["in.csv:2: weight_kg: '70,5' has a decimal comma; write a decimal point", summary(1, 0)]),
@@ -138,6 +142,11 @@ CASES = [
     ("missing column", "sex,age,height_cm,weight_kg\nmale,30,175,70\n", [], 2, None,
      ["quorin: batch: in.csv:1: no column 'impedance' in the header (it needs sex, age, "
       "height_cm, weight_kg and impedance; hydration is optional)"]),
+    ("a semicolon file read with commas",
+     "sex;age;height_cm;weight_kg;impedance\nmale;30;175;70;500\n", [], 2, None,
+     ["quorin: batch: in.csv:1: no column 'sex' in the header (it needs sex, age, "
+      "height_cm, weight_kg and impedance; hydration is optional); is it delimited by ';'? "
+      "give --delimiter ';'"]),
     ("duplicate column", f"{HEADER}, AGE\n{SAMPLE},30\n", [], 2, None,
      ["quorin: batch: in.csv:1: column ' AGE' appears twice (columns 2 and 6)"]),
     ("a header with a stray quote", f'{HEADER},no"te\n', [], 2, None,

@@ -91,7 +91,16 @@ void run_batch(const BatchRequest& request, const std::string& name, int fd, Pro
     try {
         columns = map_columns(record);
     } catch (const UsageError& error) {
-        throw UsageError(name + ":" + std::to_string(record.line) + ": " + error.what());
+        // One column holding the others: another delimiter.
+        std::string hint;
+        if (record.fields.size() == 1) {
+            if (record.text.find(';') != std::string_view::npos) {
+                hint = "; is it delimited by ';'? give --delimiter ';'";
+            } else if (record.text.find('\t') != std::string_view::npos) {
+                hint = "; is it delimited by tabs? give --delimiter tab";
+            }
+        }
+        throw UsageError(name + ":" + std::to_string(record.line) + ": " + error.what() + hint);
     }
 #ifdef _WIN32
     _setmode(1, _O_BINARY);
@@ -126,9 +135,10 @@ void run_batch(const BatchRequest& request, const std::string& name, int fd, Pro
             continue;
         }
         if (record.fields.size() != columns.names.size()) {
+            const bool more = record.fields.size() > columns.names.size();
             reject("row: " + std::to_string(record.fields.size()) +
-                   " fields where the header has " +
-                   std::to_string(columns.names.size()));
+                   " fields where the header has " + std::to_string(columns.names.size()) +
+                   (more && request.delimiter == ',' ? " (a decimal comma in a number?)" : ""));
             continue;
         }
         if (!rows.read(record, m, why)) {
