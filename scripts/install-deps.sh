@@ -17,8 +17,10 @@ packages=(
     libclang-rt-14-dev  # sanitizer and libFuzzer runtimes for clang; FuzzedDataProvider.h
     libgtest-dev googletest
     binutils file python3
+    time  # GNU time: peak memory in quorin batch's test and benchmark
     libbenchmark-dev
     help2man  # the quorin(1) man page, made from quorin --help
+    libfmt-dev  # Dragonbox digits for quorin's shortest form of a double (header only)
     # The Python package (numpy ufuncs) and its tests, for /usr/bin/python3.
     python3-dev python3-numpy python3-pandas python3-pytest python3-dask python3-distributed
     python3-setuptools python3-pip python3-venv

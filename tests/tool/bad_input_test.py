@@ -112,7 +112,7 @@ ROWS = [
     (["--version=1"], "--version: takes no value"),
     (["--bogus"], "unknown option '--bogus'"),
     # commands
-    ([], "missing command (report or call); see quorin --help"),
+    ([], "missing command (report, batch or call); see quorin --help"),
     (["measure"], "unknown command 'measure'; see quorin --help"),
     # call
     (["call"], "call: missing export name"),

@@ -1,5 +1,7 @@
 #include "format.hpp"
 
+#include "shortest.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -89,7 +91,7 @@ char* write_shortest(char* first, char* last, double x) {
         constexpr std::string_view nan = "nan";
         return std::copy(nan.begin(), nan.end(), first);
     }
-    return std::to_chars(first, last, x).ptr;
+    return shortest_chars(first, last, x);
 }
 
 void append_shortest(std::string& out, double x) {

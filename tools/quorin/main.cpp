@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "arguments.hpp"
+#include "batch.hpp"
 #include "command_line.hpp"
 #include "exports.hpp"
 #include "format.hpp"
@@ -63,7 +64,7 @@ std::string call_command(const std::vector<std::string_view>& words) {
 // leaves stdout empty.
 std::string run(const std::vector<std::string_view>& words) {
     if (words.empty()) {
-        throw UsageError("missing command (report or call); see quorin --help");
+        throw UsageError("missing command (report, batch or call); see quorin --help");
     }
     const std::string_view command = words[0];
     const std::vector<std::string_view> rest(words.begin() + 1, words.end());
@@ -93,6 +94,10 @@ std::string run(const std::vector<std::string_view>& words) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> words(argv + 1, argv + argc);
+    if (!words.empty() && words[0] == "batch") {
+        // Streams its output as it goes, with a status of its own.
+        return batch_command(std::vector<std::string_view>(words.begin() + 1, words.end()));
+    }
     std::string output;
     try {
         output = run(words);

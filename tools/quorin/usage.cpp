@@ -109,12 +109,17 @@ const std::string call_example =
 
 std::string usage_text() {
     return std::string("Usage: ") + report_synopsis + "  or:  " + call_synopsis +
+           "  or:  quorin batch [FILE|-] [OPTION]...\n"
            "  or:  quorin --help | --version\n"
            "The body-composition figures of algorithm-quorin for one measurement, and a\n"
            "check of any single export.\n"
            "\n" +
            report_section() + "\nOther options:\n" + help_entry() +
-           entry("--version", "the version") + "\n" + call_section() + exit_status +
+           entry("--version", "the version") + "\n" + call_section() +
+           "\nBatch:\n"
+           "  Every figure of every measurement in a CSV file, as CSV or JSON Lines,\n"
+           "  streaming: see quorin batch --help.\n" +
+           exit_status +
            "\nExamples:\n" + report_example + call_example;
 }
 

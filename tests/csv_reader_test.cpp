@@ -1,0 +1,91 @@
+// quorin batch's CSV reader gives the same records whatever the size of its
+// reads: each input below is read in one block and again in blocks of 1 to
+// 9, 13 and 64 bytes, so that a read ends inside every kind of token (a
+// quoted field, a doubled quote, a CRLF, the byte-order mark, a field at the
+// end of the input). The semantics themselves are checked through the tool
+// in tests/tool/batch_test.py.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "csv_reader.hpp"
+
+namespace {
+
+using quorin_tool::CsvReader;
+using quorin_tool::CsvRecord;
+
+// Every record of the input, one line of text each: its line, its text,
+// each field (q: when quoted) and its fault.
+std::vector<std::string> records(const std::string& input, char delimiter, std::size_t block) {
+    std::FILE* file = std::tmpfile();
+    std::fwrite(input.data(), 1, input.size(), file);
+    std::fflush(file);
+    std::rewind(file);
+    CsvReader reader(fileno(file), delimiter, block);
+    CsvRecord record;
+    std::vector<std::string> out;
+    while (reader.next(record)) {
+        std::string line = std::to_string(record.line) + " <" + std::string(record.text) + ">";
+        for (const auto& field : record.fields) {
+            line += " [" + std::string(field.quoted ? "q:" : "") + std::string(field.text) + "]";
+        }
+        if (record.fault != nullptr) {
+            line += " fault " + std::to_string(record.fault_field) + ": " + record.fault;
+        }
+        out.push_back(line);
+    }
+    std::fclose(file);
+    return out;
+}
+
+const char* const inputs[] = {
+    "\357\273\277a,b,c\r\n1,\"x\r\ny\",3\r\n\r\n4,\"q\"\"q\",\n",
+    "a,b\n\"\",\"\"\"\"\n\"open",
+    "a,b\n5,ab\"c\n\"7\"x,8\n\"\"\"\",\"a\nb\nc\"\n9,10",
+    "a;b\r1;\"2;3\"\r\r4;5\r\n",
+    "no line end,\"at the end\"",
+    "\xEF\xBB",
+};
+
+TEST(CsvReader, SameRecordsWhateverTheReadSize) {
+    for (const char* input : inputs) {
+        const char delimiter = std::string(input).find(';') != std::string::npos ? ';' : ',';
+        const std::vector<std::string> whole = records(input, delimiter, 1 << 20);
+        for (const std::size_t block : {1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 64}) {
+            EXPECT_EQ(records(input, delimiter, block), whole)
+                << "input \"" << input << "\" read " << block << " bytes at a time";
+        }
+    }
+}
+
+TEST(CsvReader, LinesAndFaults) {
+    // One reference reading, so that a fault shared by every block size
+    // is caught too.
+    EXPECT_EQ(records(inputs[0], ',', 3),
+              (std::vector<std::string>{
+                  "1 <a,b,c> [a] [b] [c]",
+                  "2 <1,\"x\r\ny\",3> [1] [q:x\r\ny] [3]",
+                  "5 <4,\"q\"\"q\",> [4] [q:q\"q] []",
+              }));
+    EXPECT_EQ(records(inputs[2], ',', 5),
+              (std::vector<std::string>{
+                  "1 <a,b> [a] [b]",
+                  "2 <5,ab\"c> [5] [ab\"c] fault 1: a quote inside an unquoted field (quote the "
+                  "whole field)",
+                  "3 <\"7\"x,8> [q:7x] [8] fault 0: text after the closing quote (double a quote "
+                  "inside a quoted field)",
+                  "4 <\"\"\"\",\"a\nb\nc\"> [q:\"] [q:a\nb\nc]",
+                  "7 <9,10> [9] [10]",
+              }));
+    EXPECT_EQ(records(inputs[3], ';', 2),
+              (std::vector<std::string>{
+                  "1 <a;b> [a] [b]",
+                  "2 <1;\"2;3\"> [1] [q:2;3]",
+                  "4 <4;5> [4] [5]",
+              }));
+}
+
+}  // namespace

@@ -1,0 +1,387 @@
+"""`quorin batch`: a table of CSV inputs (quoting, line ends, delimiters,
+columns, bad rows and their line numbers, refused headers), a generated
+history checked row by row against `quorin report --json` in both output
+forms, and peak memory that does not grow with the input."""
+import concurrent.futures
+import csv
+import io
+import json
+import os
+import re
+import subprocess
+import tempfile
+import unittest
+
+import measurement_file
+from harness import PATHS, main, quorin
+
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "report",
+                       "report.json")) as _report:
+    FIGURE_KEYS = [f["key"] for f in json.load(_report)["figures"]]
+OUTPUT_KEYS = FIGURE_KEYS + ["notes"]
+
+# The sanitizer build (a Debug build) runs some thirty times slower:
+# smaller inputs there.
+SANITIZED = bool(os.environ.get("QUORIN_SANITIZED"))
+HISTORY_ROWS = 1000 if SANITIZED else 3000
+PROGRESS_ROWS = 50000 if SANITIZED else 600000
+MEMORY_ROWS = (20000, 200000) if SANITIZED else (100000, 1000000)
+
+AGE = "0 to 150 years, whole numbers"
+SAMPLE = "male,30,175,70,500"  # sex,age,height_cm,weight_kg,impedance
+HEADER = "sex,age,height_cm,weight_kg,impedance"
+
+
+def batch(data, *options, name="in.csv"):
+    """Runs quorin batch on a file holding data (bytes or text); returns
+    (status, stdout, stderr lines) with the file's path shown as NAME."""
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, name)
+        with open(path, "wb") as f:
+            f.write(data if isinstance(data, bytes) else data.encode())
+        done = subprocess.run([PATHS.tool, "batch", path, *options], capture_output=True,
+                              timeout=120, stdin=subprocess.DEVNULL)
+    err = done.stderr.decode().replace(path, name)
+    return done.returncode, done.stdout.decode(), err.splitlines()
+
+
+def input_parts(out, delimiter=","):
+    """The rows of CSV output without the figure columns."""
+    rows = list(csv.reader(io.StringIO(out, newline=""), delimiter=delimiter))
+    for row in rows:
+        assert len(row) > len(OUTPUT_KEYS), row
+    return [row[:-len(OUTPUT_KEYS)] for row in rows]
+
+
+def summary(rows, written):
+    return f"{rows} rows: {written} written, {rows - written} rejected"
+
+
+# name, input, options, exit status, the input columns of every output line
+# (header first; None: stdout must be empty), stderr lines.
+CASES = [
+    ("plain", f"{HEADER}\n{SAMPLE}\n", [], 0,
+     [HEADER.split(","), SAMPLE.split(",")], [summary(1, 1)]),
+    ("quoted delimiters, quotes and a line break pass through",
+     f'note,{HEADER}\n"a, ""b""",{SAMPLE}\n"two\nlines",{SAMPLE}\n', [], 0,
+     [["note"] + HEADER.split(","), ['a, "b"'] + SAMPLE.split(","),
+      ["two\nlines"] + SAMPLE.split(",")], [summary(2, 2)]),
+    ("CRLF, a byte-order mark and a last line without a line end",
+     f"\ufeff{HEADER}\r\n{SAMPLE}\r\n{SAMPLE}", [], 0,
+     [HEADER.split(","), SAMPLE.split(","), SAMPLE.split(",")], [summary(2, 2)]),
+    ("columns in any order, any case, spaces around, others anywhere",
+     "ID, Weight_KG ,SEX,note,Impedance,AGE,height_cm,extra\n"
+     "7,70,male,x,500,30,175,\n", [], 0,
+     [["ID", " Weight_KG ", "SEX", "note", "Impedance", "AGE", "height_cm", "extra"],
+      ["7", "70", "male", "x", "500", "30", "175", ""]], [summary(1, 1)]),
+    ("semicolons, blanks around values, sex codes 1 and 2, notes quoted",
+     "sex;age;height_cm;weight_kg;impedance\n1; 30 ;175;70;500\n2;8;130;30;600\n",
+     ["--delimiter", ";"], 0,
+     [HEADER.split(","), ["1", " 30 ", "175", "70", "500"], ["2", "8", "130", "30", "600"]],
+     [summary(2, 2)]),
+    ("tabs", HEADER.replace(",", "\t") + "\n" + SAMPLE.replace(",", "\t") + "\n",
+     ["--delimiter", "tab"], 0, [HEADER.split(","), SAMPLE.split(",")], [summary(1, 1)]),
+    ("decimal commas where asked for",
+     "sex;age;height_cm;weight_kg;impedance;hydration\nmale;30;175;70,5;500;72,5\n",
+     ["--delimiter", ";", "--decimal-comma"], 0,
+     [HEADER.split(",") + ["hydration"], ["male", "30", "175", "70,5", "500", "72,5"]],
+     [summary(1, 1)]),
+    ("header only", f"{HEADER}\n", [], 0, [HEADER.split(",")], [summary(0, 0)]),
+    ("blank lines are skipped and still counted",
+     f"{HEADER}\n\n{SAMPLE}\n\nfemale,abc,162,55,550\n", [], 1,
+     [HEADER.split(","), SAMPLE.split(",")],
+     ["in.csv:5: age: 'abc' is not a whole number", summary(2, 1)]),
+    ("a bad row in the middle, after a quoted line break: the others written",
+     f'note,{HEADER}\n"one\ntwo\nthree",{SAMPLE}\nx,male,30,175,70kg,500\ny,{SAMPLE}\n', [], 1,
+     [["note"] + HEADER.split(","), ["one\ntwo\nthree"] + SAMPLE.split(","),
+      ["y"] + SAMPLE.split(",")],
+     ["in.csv:5: weight_kg: '70kg' is not a number", summary(3, 2)]),
+    ("rows outside the report's ranges, an empty hydration cell takes the default",
+     f"{HEADER},hydration\n"
+     "male,151,175,70,500,\nmale,30,175,70,0,\nmale,30,175,0,500,\nmale,30,175,70,500,100.5\n"
+     "male,30,175,70,500,\n", [], 1,
+     [HEADER.split(",") + ["hydration"], SAMPLE.split(",") + [""]],
+     [f"in.csv:2: age: '151' is out of range (accepted: {AGE})",
+      "in.csv:3: impedance: '0' is out of range (accepted: 1 to 10000 ohm, whole numbers)",
+      "in.csv:4: weight_kg: '0' is out of range (accepted: above 0, at most 700 kg)",
+      "in.csv:5: hydration: '100.5' is out of range (accepted: above 0, at most 100 %)",
+      summary(5, 1)]),
+    ("malformed rows",
+     f"{HEADER},note\n{SAMPLE}\nmale,30,175\nm,30,175,70,500,\n{SAMPLE},ab\"c\n"
+     f"{SAMPLE},\"x\"y\n{SAMPLE},\"never closed\n{SAMPLE}\n", [], 1,
+     [HEADER.split(",") + ["note"]],
+     ["in.csv:2: row: 5 fields where the header has 6",
+      "in.csv:3: row: 3 fields where the header has 6",
+      "in.csv:4: sex: 'm' is not male, female, 1 or 2",
+      "in.csv:5: note: a quote inside an unquoted field (quote the whole field)",
+      "in.csv:6: note: text after the closing quote (double a quote inside a quoted field)",
+      "in.csv:7: note: a quoted field is not closed at the end of the input",
+      summary(6, 0)]),
+    ("an unquoted decimal comma splits a row",
+     f"{HEADER}\nmale,30,175,70,5,500\n", [], 1, [HEADER.split(",")],
+     ["in.csv:2: row: 6 fields where the header has 5 (a decimal comma in a number?)",
+      summary(1, 0)]),
+    ("decimal commas refused with a hint",
+     f'{HEADER}\nmale,30,175,"70,5",500\n', [], 1, [HEADER.split(",")],
+     ["in.csv:2: weight_kg: '70,5' has a decimal comma; write a decimal point", summary(1, 0)]),
+    ("decimal commas in a semicolon file refused with the option named",
+     "sex;age;height_cm;weight_kg;impedance\nmale;30;175;70,5;500\n", ["--delimiter", ";"], 1,
+     [HEADER.split(",")],
+     ["in.csv:2: weight_kg: '70,5' has a decimal comma; write a decimal point or give "
+      "--decimal-comma", summary(1, 0)]),
+    ("--hydration for the rows without their own, --quiet: no summary",
+     f"{HEADER}\n{SAMPLE}\n", ["--hydration", "70", "--quiet"], 0,
+     [HEADER.split(","), SAMPLE.split(",")], []),
+    ("a quote never closed in a large file: reading stops with the line",
+     f'{HEADER}\n{SAMPLE}\n"' + "x" * (9 << 20), [], 1, [HEADER.split(","), SAMPLE.split(",")],
+     ["quorin: batch: in.csv:3: a record longer than 8 MiB (is a quote never closed?); "
+      "reading stopped", summary(1, 1)]),
+    # Refused before anything is written.
+    ("empty file", "", [], 2, None,
+     ["quorin: batch: in.csv: no header line (the input is empty)"]),
+    ("missing column", "sex,age,height_cm,weight_kg\nmale,30,175,70\n", [], 2, None,
+     ["quorin: batch: in.csv:1: no column 'impedance' in the header (it needs sex, age, "
+      "height_cm, weight_kg and impedance; hydration is optional)"]),
+    ("a semicolon file read with commas",
+     "sex;age;height_cm;weight_kg;impedance\nmale;30;175;70;500\n", [], 2, None,
+     ["quorin: batch: in.csv:1: no column 'sex' in the header (it needs sex, age, "
+      "height_cm, weight_kg and impedance; hydration is optional); is it delimited by ';'? "
+      "give --delimiter ';'"]),
+    ("duplicate column", f"{HEADER}, AGE\n{SAMPLE},30\n", [], 2, None,
+     ["quorin: batch: in.csv:1: column ' AGE' appears twice (columns 2 and 6)"]),
+    ("a header with a stray quote", f'{HEADER},no"te\n', [], 2, None,
+     ["quorin: batch: in.csv:1: header: column 6: a quote inside an unquoted field "
+      "(quote the whole field)"]),
+    ("JSON Lines: a column that would clash with the measurement's own key",
+     f"{HEADER},sex_code\n{SAMPLE},1\n", ["--format", "jsonl"], 2, None,
+     ["quorin: batch: column 'sex_code' would clash with the measurement's own \"sex_code\" "
+      "in \"input\"; rename it"]),
+    ("bad options", f"{HEADER}\n", ["--format", "xml"], 2, None,
+     ["quorin: batch: --format: 'xml' is not csv or jsonl"]),
+    ("decimal comma without semicolons", f"{HEADER}\n", ["--decimal-comma"], 2, None,
+     ["quorin: batch: --decimal-comma needs --delimiter ';' (a comma cannot be both)"]),
+    ("hydration option out of range", f"{HEADER}\n", ["--hydration", "0"], 2, None,
+     ["quorin: batch: --hydration: '0' is out of range (accepted: above 0, at most 100 %)"]),
+]
+
+
+NOTE_PIECES = ["a", "b", " ", ",", ";", '"', "\r\n", "\n", "\t", "\u00e9"]
+
+
+class CsvCasesTest(unittest.TestCase):
+    def test_cases(self):
+        for name, data, options, status, lines, errors in CASES:
+            with self.subTest(case=name):
+                got_status, out, err = batch(data, *options)
+                self.assertEqual(err, errors)
+                self.assertEqual(got_status, status)
+                if lines is None:
+                    self.assertEqual(out, "")
+                    continue
+                delimiter = {";": ";", "tab": "\t"}.get(
+                    options[options.index("--delimiter") + 1] if "--delimiter" in options
+                    else ",", ",")
+                self.assertEqual(input_parts(out, delimiter), lines)
+                self.assertEqual(out.splitlines()[0].split(delimiter)[-len(OUTPUT_KEYS):],
+                                 OUTPUT_KEYS)
+
+    def test_random_quoted_notes_pass_through_with_their_lines(self):
+        # Notes of random text (delimiters, quotes, line breaks), written
+        # by Python's csv module with either line end; every third row is
+        # bad and must be reported on the line where it starts. (A lone CR
+        # is left out: Python's writer would not quote it.)
+        import random
+        draw = random.Random(5)
+        for line_end in ("\n", "\r\n"):
+            with self.subTest(line_end=repr(line_end)):
+                text = io.StringIO(newline="")
+                writer = csv.writer(text, lineterminator=line_end)
+                writer.writerow(["note"] + HEADER.split(",") + ["tail"])
+                notes, bad_lines, line = [], [], 2
+                for i in range(300):
+                    note = "".join(draw.choice(NOTE_PIECES) for _ in range(draw.randrange(8)))
+                    age = "x" if i % 3 == 2 else "30"
+                    writer.writerow([note, "male", age, "175", "70", "500", note[::-1]])
+                    if age == "x":
+                        bad_lines.append(line)
+                    else:
+                        notes.append(note)
+                    # Line breaks: CRLF, LF and a lone CR (the reversed
+                    # note holds LF CR).
+                    line += 1 + sum(len(re.findall("\r\n|\r|\n", t)) for t in (note, note[::-1]))
+                status, out, err = batch(text.getvalue())
+                self.assertEqual(status, 1)
+                self.assertEqual(err, [f"in.csv:{n}: age: 'x' is not a whole number"
+                                       for n in bad_lines] + [summary(300, len(notes))])
+                parts = input_parts(out)[1:]
+                self.assertEqual([p[0] for p in parts], notes)
+                self.assertEqual([p[-1] for p in parts], [n[::-1] for n in notes])
+
+    def test_unreadable_file(self):
+        for path in ["/nonexistent/in.csv", os.path.dirname(os.path.abspath(__file__))]:
+            with self.subTest(path=path):
+                status, out, err = quorin("batch", path)
+                self.assertEqual(status, 2)
+                self.assertEqual(out, "")
+                self.assertEqual(len(err.splitlines()), 1)
+                self.assertTrue(err.startswith(f"quorin: batch: {path}: "), err)
+
+    def test_standard_input_a_closed_pipe_and_a_full_disk(self):
+        data = measurement_file.HEADER + "\n" + "\n".join(measurement_file.rows(200000)) + "\n"
+        done = subprocess.run([PATHS.tool, "batch", "-"], input=data.encode(),
+                              capture_output=True, timeout=120)
+        self.assertEqual(done.returncode, 0)
+        self.assertEqual(done.stdout.count(b"\n"), 200001)
+        # A reader that stops early: a message and exit 1, never a silent
+        # death by SIGPIPE.
+        reader = subprocess.Popen([PATHS.tool, "batch", "-"], stdin=subprocess.PIPE,
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        reader.stdout.close()
+        _, err = reader.communicate(data.encode(), timeout=120)
+        self.assertEqual(reader.returncode, 1)
+        self.assertEqual(err.decode(), "quorin: batch: cannot write the output: Broken pipe\n")
+        # A full disk: the same.
+        with open("/dev/full", "wb") as full:
+            done = subprocess.run([PATHS.tool, "batch", "-"], input=data.encode(), stdout=full,
+                                  stderr=subprocess.PIPE, timeout=120)
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.stderr.decode(),
+                         "quorin: batch: cannot write the output: No space left on device\n")
+
+    def test_help(self):
+        status, out, err = quorin("batch", "--help")
+        self.assertEqual((status, err), (0, ""))
+        self.assertIn("quorin batch [FILE|-]", out)
+
+
+class ProgressTest(unittest.TestCase):
+    """The progress line shows only on a terminal, and never with --quiet."""
+
+    def run_on_terminal(self, path, *options):
+        import pty  # noqa: E402  (POSIX only, like the rest of these tests)
+        controller, terminal = pty.openpty()
+        with open(os.devnull, "wb") as sink:
+            process = subprocess.Popen([PATHS.tool, "batch", *options, path], stdout=sink,
+                                       stderr=terminal, stdin=subprocess.DEVNULL)
+        os.close(terminal)
+        shown = b""
+        while True:
+            try:
+                chunk = os.read(controller, 65536)
+            except OSError:  # the terminal is gone: the tool has finished
+                break
+            if not chunk:
+                break
+            shown += chunk
+        os.close(controller)
+        self.assertEqual(process.wait(timeout=120), 0)
+        return shown.decode().replace("\r\n", "\n")  # the terminal's own line ends
+
+    def test_redrawn_then_erased_on_a_terminal_only(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "history.csv")
+            with open(path, "w") as f:
+                measurement_file.write(PROGRESS_ROWS, f)
+            shown = self.run_on_terminal(path)
+            quiet = self.run_on_terminal(path, "--quiet")
+        self.assertRegex(shown, r"\r +[0-9]+%  [0-9]+ rows  [0-9.]+ M rows/s  [0-9]+:[0-9]{2} left")
+        # Erased (blanked out to the line's start) before the summary.
+        last = shown.rsplit("\r", 2)
+        self.assertEqual(last[-2].strip(" "), "", repr(shown[-200:]))
+        self.assertEqual(last[-1].strip(), summary(PROGRESS_ROWS, PROGRESS_ROWS))
+        self.assertEqual(quiet, "")
+
+
+def report_text(row):
+    """quorin report --json for a generated row, with the JSON number texts
+    kept as text."""
+    options = ["report", "--json", "--sex", row["sex"], "--age", row["age"],
+               "--height", row["height_cm"], "--weight", row["weight_kg"],
+               "--impedance", row["impedance"]]
+    if row["hydration"]:
+        options += ["--hydration", row["hydration"]]
+    status, out, err = quorin(*options)
+    if status != 0 or err:
+        raise AssertionError(f"quorin {' '.join(options)}: exit {status}, {err!r}")
+    return json.loads(out, parse_float=str, parse_int=str)
+
+
+def history(count):
+    """A generated history with a hydration column, empty in most rows."""
+    lines = [measurement_file.HEADER + ",hydration"]
+    for i, line in enumerate(measurement_file.rows(count, seed=7)):
+        lines.append(line + ("," + str(60 + (i % 400) / 20) if i % 3 == 0 else ","))
+    return "\n".join(lines) + "\n"
+
+
+def notes_text(notes):
+    return ";".join(f"{key}:{mark}" for key, mark in notes.items())
+
+
+class HistoryTest(unittest.TestCase):
+    """Every row of a few thousand (one thousand in the sanitizer build), in
+    both forms, against report --json."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.data = history(HISTORY_ROWS)
+        cls.rows = list(csv.DictReader(io.StringIO(cls.data)))
+        with concurrent.futures.ThreadPoolExecutor(4) as pool:
+            cls.reports = list(pool.map(report_text, cls.rows))
+
+    def test_csv_rows_are_report_json_text_for_text(self):
+        status, out, err = batch(self.data)
+        self.assertEqual((status, err), (0, [summary(HISTORY_ROWS, HISTORY_ROWS)]))
+        lines = list(csv.reader(io.StringIO(out, newline="")))
+        self.assertEqual(lines[0], list(self.rows[0].keys()) + OUTPUT_KEYS)
+        self.assertEqual(len(lines), 1 + len(self.rows))
+        for number, (row, line, report) in enumerate(zip(self.rows, lines[1:], self.reports), 2):
+            expected = list(row.values()) + [report[k] for k in FIGURE_KEYS] + \
+                [notes_text(report["notes"])]
+            self.assertEqual(line, expected, f"line {number}")
+
+    def test_jsonl_rows_are_report_json_with_the_other_columns(self):
+        status, out, err = batch(self.data, "--format", "jsonl")
+        self.assertEqual((status, err), (0, [summary(HISTORY_ROWS, HISTORY_ROWS)]))
+        lines = out.splitlines()
+        self.assertEqual(len(lines), len(self.rows))
+        for number, (row, line, report) in enumerate(zip(self.rows, lines, self.reports), 2):
+            got = json.loads(line, parse_float=str, parse_int=str)
+            expected = dict(report)
+            expected["input"] = dict(report["input"])
+            for column in ("date", "person", "note"):
+                expected["input"][column] = row[column]
+            self.assertEqual(got, expected, f"line {number}")
+            self.assertEqual(list(got), list(expected), f"line {number}: key order")
+
+
+def peak_memory_kb(path):
+    """Peak resident memory of quorin batch over a file, in KiB, as GNU time
+    measures it. (Not os.wait4 here: a child started from this process
+    inherits its high-water mark, which survives the exec.)"""
+    done = subprocess.run(["/usr/bin/time", "-f", "%M", PATHS.tool, "batch", "--quiet", path],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=300)
+    assert done.returncode == 0, done
+    return int(done.stderr.decode().split()[-1])
+
+
+class MemoryTest(unittest.TestCase):
+    def test_peak_memory_does_not_grow_with_the_input(self):
+        block = "\n".join(measurement_file.rows(10000)) + "\n"
+        sizes = []
+        with tempfile.TemporaryDirectory() as folder:
+            for rows in MEMORY_ROWS:
+                path = os.path.join(folder, f"{rows}.csv")
+                with open(path, "w") as f:
+                    f.write(measurement_file.HEADER + "\n" + block * (rows // 10000))
+                sizes.append(peak_memory_kb(path))
+        measured = (f"peak memory {sizes[0]} KiB at {MEMORY_ROWS[0]} rows, "
+                    f"{sizes[1]} KiB at {MEMORY_ROWS[1]}")
+        print(measured)
+        self.assertLess(sizes[1] - sizes[0], 1024, measured)
+        if not SANITIZED:  # the sanitizers' shadow memory is extra
+            self.assertLess(sizes[1], 16 * 1024, measured)
+
+
+if __name__ == "__main__":
+    main()

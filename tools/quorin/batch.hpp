@@ -1,0 +1,27 @@
+// `quorin batch`: every figure of every measurement in a CSV file, as CSV
+// or JSON Lines on standard output, streaming in constant memory. Each
+// written row holds the figures `quorin report --json` gives for the same
+// measurement, computed by the same code; a row that cannot be read or is
+// not a plausible measurement is not written but named on stderr with its
+// line.
+#ifndef QUORIN_TOOL_BATCH_HPP
+#define QUORIN_TOOL_BATCH_HPP
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorin_tool {
+
+// Runs the command on the words after "batch"; returns the exit status:
+// 0 every row written, 1 a row rejected or a read or write failure part
+// way, 2 a bad command line, an unreadable file or a header without the
+// measurement columns (then nothing is written).
+int batch_command(const std::vector<std::string_view>& words);
+
+// The help of `quorin batch`.
+std::string batch_usage_text();
+
+}  // namespace quorin_tool
+
+#endif

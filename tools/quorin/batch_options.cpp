@@ -1,0 +1,75 @@
+#include "batch_options.hpp"
+
+#include "arguments.hpp"
+#include "command_line.hpp"
+#include "report_options.hpp"
+#include "report.hpp"
+
+namespace quorin_tool {
+
+namespace {
+
+char delimiter_of(std::string_view text) {
+    if (text == ",") {
+        return ',';
+    }
+    if (text == ";") {
+        return ';';
+    }
+    if (text == "tab" || text == "\t") {
+        return '\t';
+    }
+    throw UsageError("--delimiter: " + quoted(text) + " is not ',', ';' or tab");
+}
+
+BatchFormat format_of(std::string_view text) {
+    if (text == "csv") {
+        return BatchFormat::csv;
+    }
+    if (text == "jsonl") {
+        return BatchFormat::jsonl;
+    }
+    throw UsageError("--format: " + quoted(text) + " is not csv or jsonl");
+}
+
+}  // namespace
+
+BatchRequest parse_batch_options(const std::vector<std::string_view>& words) {
+    enum Option : std::size_t { format, hydration, delimiter, decimal_comma, quiet };
+    const std::vector<OptionSpec> specs = {
+        {"--format", true}, {"--hydration", true}, {"--delimiter", true},
+        {"--decimal-comma", false}, {"--quiet", false},
+    };
+    BatchRequest request;
+    const Scanned scanned =
+        scan_command_line(words, specs, true, [&](std::size_t index, std::string_view text) {
+            switch (index) {
+                case format:
+                    request.format = format_of(text);
+                    break;
+                case hydration:
+                    request.hydration_pct =
+                        read_ranged("--hydration", Quantity::hydration_pct, text);
+                    break;
+                default:
+                    request.delimiter = delimiter_of(text);
+                    break;
+            }
+        });
+    request.help = scanned.help;
+    request.decimal_comma = scanned.given[decimal_comma];
+    request.quiet = scanned.given[quiet];
+    if (scanned.positionals.size() > 1) {
+        throw UsageError("unexpected argument " + quoted(scanned.positionals[1]) +
+                         " (one input file at most)");
+    }
+    if (!scanned.positionals.empty()) {
+        request.file = std::string(scanned.positionals[0]);
+    }
+    if (request.decimal_comma && request.delimiter != ';') {
+        throw UsageError("--decimal-comma needs --delimiter ';' (a comma cannot be both)");
+    }
+    return request;
+}
+
+}  // namespace quorin_tool

@@ -1,0 +1,289 @@
+#include "batch_rows.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+#include "arguments.hpp"
+#include "format.hpp"
+#include "report_options.hpp"
+
+namespace quorin_tool {
+
+namespace {
+
+// The report's input that each measurement column fills (the sex has no
+// range: its reader takes only male, female, 1 and 2).
+constexpr Quantity quantity_of[input_count] = {
+    Quantity::age,  // not read as a quantity
+    Quantity::age,
+    Quantity::height_cm,
+    Quantity::weight_kg,
+    Quantity::impedance_ohm,
+    Quantity::hydration_pct,
+};
+
+// Whether text is well-formed UTF-8: no stray continuation byte, no
+// overlong form, no surrogate, nothing above U+10FFFF.
+bool is_utf8(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* const end = p + text.size();
+    while (p < end) {
+        const unsigned char lead = *p++;
+        if (lead < 0x80) {
+            continue;
+        }
+        int more = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;  // the range of the second byte
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            more = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            more = 2;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            more = 3;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (end - p < more || *p < low || *p > high) {
+            return false;
+        }
+        for (++p, --more; more > 0; --more, ++p) {
+            if (*p < 0x80 || *p > 0xBF) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// A JSON string's contents: quotes, backslashes and control characters
+// escaped.
+void append_json_text(std::string& out, std::string_view text) {
+    for (const char c : text) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char escape[8];
+                    std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+                    out += escape;
+                } else {
+                    out += c;
+                }
+        }
+    }
+}
+
+// The most a row's figures and notes take, written straight into the
+// output block.
+std::size_t figures_bytes() {
+    std::size_t bytes = 2 + 1;  // notes' quotes, newline
+    for (const Figure& f : figures) {
+        bytes += 1 + shortest_max;                             // delimiter, number
+        bytes += f.key.size() + 1 + mark_name(Mark::lower_bound).size() + 1;  // notes
+    }
+    return bytes + 1;
+}
+
+}  // namespace
+
+RowReader::RowReader(const Columns& columns, const BatchRequest& request)
+    : columns_(columns),
+      hydration_pct_(request.hydration_pct
+                         ? *request.hydration_pct
+                         : range_of(Quantity::hydration_pct).default_value),
+      decimal_comma_(request.decimal_comma),
+      delimiter_(request.delimiter) {
+    for (std::size_t i = 0; i < input_count; ++i) {
+        if (static_cast<Input>(i) != Input::hydration || columns.has_hydration) {
+            labels_[i] = columns.label(static_cast<Input>(i));
+        }
+    }
+}
+
+bool RowReader::read(const CsvRecord& record, Measurement& m, std::string& why) {
+    std::string_view texts[input_count];
+    for (std::size_t i = 0; i < input_count; ++i) {
+        if (static_cast<Input>(i) != Input::hydration || columns_.has_hydration) {
+            texts[i] = without_blanks(record.fields[columns_.of[i]].text);
+        }
+    }
+    const auto label = [this](Input input) -> const std::string& {
+        return labels_[static_cast<std::size_t>(input)];
+    };
+    // A double column: "70,5" is refused with a hint, or read as 70.5 when
+    // the file uses decimal commas.
+    char decimal[64];
+    const auto decimal_text = [&](Input input) {
+        std::string_view text = texts[static_cast<std::size_t>(input)];
+        const std::size_t comma = text.find(',');
+        if (comma == text.npos) {
+            return text;
+        }
+        if (!decimal_comma_) {
+            throw UsageError(label(input) + ": " + quoted(text) +
+                             " has a decimal comma; write a decimal point" +
+                             (delimiter_ == ';' ? " or give --decimal-comma" : ""));
+        }
+        if (text.size() > sizeof decimal || text.find(',', comma + 1) != text.npos) {
+            return text;  // not a number either way
+        }
+        text.copy(decimal, text.size());
+        decimal[comma] = '.';
+        return std::string_view(decimal, text.size());
+    };
+    // The report's own reader of a ranged input: the same texts accepted,
+    // the same ranges, the same messages.
+    const auto ranged = [&](Input input, std::string_view text) {
+        return read_ranged(label(input), quantity_of[static_cast<std::size_t>(input)], text);
+    };
+    const auto whole = [&](Input input) {
+        return static_cast<int>(ranged(input, texts[static_cast<std::size_t>(input)]));
+    };
+    try {
+        m.sex_code = parse_sex(label(Input::sex), texts[static_cast<std::size_t>(Input::sex)]);
+        m.age = whole(Input::age);
+        m.height_cm = whole(Input::height_cm);
+        m.weight_kg = ranged(Input::weight_kg, decimal_text(Input::weight_kg));
+        m.impedance_ohm = whole(Input::impedance);
+        m.hydration_pct = texts[static_cast<std::size_t>(Input::hydration)].empty()
+                              ? hydration_pct_
+                              : ranged(Input::hydration, decimal_text(Input::hydration));
+    } catch (const UsageError& error) {
+        why = error.what();
+        return false;
+    }
+    return true;
+}
+
+RowWriter::RowWriter(const Columns& columns, const BatchRequest& request, BlockWriter& out)
+    : columns_(columns), format_(request.format), delimiter_(request.delimiter), out_(out) {
+    if (format_ != BatchFormat::jsonl) {
+        return;
+    }
+    for (const std::size_t column : columns_.passed) {
+        const std::string& name = columns_.names[column];
+        if (!is_utf8(name)) {
+            throw UsageError("column " + quoted(name) +
+                             ": its name is not UTF-8, which JSON cannot hold");
+        }
+        bool clashes = name == "sex" || name == "sex_code";
+        for (const Range& range : ranges) {
+            clashes = clashes || name == range.key;
+        }
+        if (clashes) {
+            throw UsageError("column " + quoted(name) +
+                             " would clash with the measurement's own \"" +
+                             name + "\" in \"input\"; rename it");
+        }
+    }
+}
+
+void RowWriter::header() {
+    if (format_ != BatchFormat::csv) {
+        return;
+    }
+    out_.write(columns_.header_text);
+    out_.put(delimiter_);
+    for (const Figure& f : figures) {
+        out_.write(f.key);
+        out_.put(delimiter_);
+    }
+    out_.write("notes\n");
+}
+
+bool RowWriter::row(const CsvRecord& record, const Measurement& m, const Report& report,
+                    std::string& why) {
+    if (format_ == BatchFormat::csv) {
+        csv_row(record, report);
+        return true;
+    }
+    return jsonl_row(record, m, report, why);
+}
+
+void RowWriter::csv_row(const CsvRecord& record, const Report& report) {
+    // The input columns exactly as they were read, quotes and all.
+    out_.write(record.text);
+    out_.put(delimiter_);
+    static const std::size_t most = figures_bytes();
+    char* p = out_.reserve(most);
+    for (std::size_t i = 0; i < figure_count; ++i) {
+        if (figures[i].integer) {
+            p = std::to_chars(p, p + shortest_max, static_cast<int>(report.values[i])).ptr;
+        } else {
+            p = write_shortest(p, p + shortest_max, report.values[i]);
+        }
+        *p++ = delimiter_;
+    }
+    // "key:mark;key:mark", in quotes when ';' is also the delimiter.
+    const bool quote = delimiter_ == ';';
+    bool any = false;
+    for (std::size_t i = 0; i < figure_count; ++i) {
+        if (report.marks[i] == Mark::none) {
+            continue;
+        }
+        if (!any && quote) {
+            *p++ = '"';
+        }
+        if (any) {
+            *p++ = ';';
+        }
+        any = true;
+        p = std::copy(figures[i].key.begin(), figures[i].key.end(), p);
+        *p++ = ':';
+        const std::string_view mark = mark_name(report.marks[i]);
+        p = std::copy(mark.begin(), mark.end(), p);
+    }
+    if (any && quote) {
+        *p++ = '"';
+    }
+    *p++ = '\n';
+    out_.commit(p);
+}
+
+bool RowWriter::jsonl_row(const CsvRecord& record, const Measurement& m, const Report& report,
+                          std::string& why) {
+    line_.clear();
+    append_json(line_, m, report, JsonLayout::one_line);
+    if (!columns_.passed.empty()) {
+        // The passed-through columns join "input", after the measurement:
+        // its object closes at the first '}' of the line.
+        passed_.clear();
+        for (const std::size_t column : columns_.passed) {
+            const std::string_view text = record.fields[column].text;
+            if (!is_utf8(text)) {
+                why = columns_.display_name(column) + ": not UTF-8 text, which JSON cannot hold";
+                return false;
+            }
+            passed_ += ", \"";
+            append_json_text(passed_, columns_.names[column]);
+            passed_ += "\": \"";
+            append_json_text(passed_, text);
+            passed_ += '"';
+        }
+        line_.insert(line_.find('}'), passed_);
+    }
+    out_.write(line_);
+    return true;
+}
+
+}  // namespace quorin_tool

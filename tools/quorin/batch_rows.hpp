@@ -1,0 +1,65 @@
+// One row of `quorin batch`: its measurement read from the record, and its
+// report written out, as CSV (the input columns, every figure key, notes)
+// or as one JSON object a line.
+#ifndef QUORIN_TOOL_BATCH_ROWS_HPP
+#define QUORIN_TOOL_BATCH_ROWS_HPP
+
+#include <string>
+
+#include "batch_columns.hpp"
+#include "batch_options.hpp"
+#include "batch_writer.hpp"
+#include "csv_reader.hpp"
+#include "report.hpp"
+
+namespace quorin_tool {
+
+class RowReader {
+public:
+    RowReader(const Columns& columns, const BatchRequest& request);
+
+    // The measurement of a record, checked against the report's ranges;
+    // false with "column: what is wrong" in 'why' when the row cannot be
+    // read or is not a measurement a person can have.
+    bool read(const CsvRecord& record, Measurement& m, std::string& why);
+
+private:
+    const Columns& columns_;
+    std::string labels_[input_count];  // each column's name in messages
+    double hydration_pct_;  // for a row without its own
+    bool decimal_comma_;
+    char delimiter_;
+};
+
+class RowWriter {
+public:
+    // In JSON Lines, a passed-through column's name becomes a key of
+    // "input": one that is not UTF-8 or that clashes with a key of the
+    // measurement is a UsageError.
+    RowWriter(const Columns& columns, const BatchRequest& request, BlockWriter& out);
+
+    // The header line (CSV only).
+    void header();
+
+    // A written row; false with the reason in 'why' when it cannot be
+    // written in this format (a passed-through field that is not UTF-8 in
+    // JSON Lines).
+    bool row(const CsvRecord& record, const Measurement& m, const Report& report,
+             std::string& why);
+
+private:
+    void csv_row(const CsvRecord& record, const Report& report);
+    bool jsonl_row(const CsvRecord& record, const Measurement& m, const Report& report,
+                   std::string& why);
+
+    const Columns& columns_;
+    BatchFormat format_;
+    char delimiter_;
+    BlockWriter& out_;
+    std::string line_;    // a JSON line and the passed-through columns of
+    std::string passed_;  // it, reused: no allocation once grown
+};
+
+}  // namespace quorin_tool
+
+#endif

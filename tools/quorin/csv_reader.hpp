@@ -1,0 +1,88 @@
+// A streaming CSV reader (RFC 4180): fields separated by one delimiter
+// byte, records ended by CRLF, LF or a lone CR, fields in double quotes
+// holding delimiters, doubled quotes and line breaks. A UTF-8 byte-order
+// mark at the start is skipped; blank lines are skipped. Reads a file
+// descriptor in large blocks and hands out one record at a time as views
+// into its own buffers, valid until the next call: no allocation per record
+// once the buffers have grown to the longest record.
+//
+// A malformed record (a quote inside an unquoted field, text after a closing
+// quote, a quote left open at the end of the input) is still delimited and
+// returned, with its first fault, so that the caller can reject it and go on
+// with the next one.
+#ifndef QUORIN_TOOL_CSV_READER_HPP
+#define QUORIN_TOOL_CSV_READER_HPP
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+namespace quorin_tool {
+
+struct CsvField {
+    std::string_view text;  // unquoted, doubled quotes made single
+    bool quoted;            // was in quotes in the input
+};
+
+struct CsvRecord {
+    std::vector<CsvField> fields;
+    std::string_view text;   // the whole record as read, without its line break
+    std::uint64_t line = 0;  // the input line it starts on, the first being 1
+    // The first fault, if any: the field it is in and what is wrong.
+    std::size_t fault_field = 0;
+    const char* fault = nullptr;
+};
+
+// Reading the input failed (errno_value is the read's errno), or a record
+// is longer than the reader keeps in memory.
+struct CsvReadError : std::runtime_error {
+    CsvReadError(const std::string& what, int errno_value)
+        : std::runtime_error(what), errno_value(errno_value) {}
+    int errno_value;
+};
+
+class CsvReader {
+public:
+    // The longest record kept in memory whole; a longer one is a
+    // CsvReadError (usually a quote that is never closed).
+    static constexpr std::size_t max_record_bytes = 8u << 20;
+
+    // Reads 'block_bytes' at a time (small blocks only in tests, to put
+    // the ends of reads everywhere in a record).
+    CsvReader(int fd, char delimiter, std::size_t block_bytes = 1u << 20);
+
+    // The next record; false at the end of the input.
+    bool next(CsvRecord& record);
+
+    // The line the next record starts on.
+    std::uint64_t line() const { return line_; }
+
+    // Bytes of the input handed out as records (or skipped) so far.
+    std::uint64_t bytes_done() const { return bytes_read_ - (end_ - begin_); }
+
+private:
+    enum class Parse { complete, incomplete };
+    Parse parse(const char* begin, const char* end, CsvRecord& record, const char*& stop);
+    // Moves the unparsed bytes to the front, grows the buffer when they
+    // fill it, and reads more; false at the end of the input.
+    bool refill();
+
+    int fd_;
+    char delimiter_;
+    bool special_[256];  // the bytes that end an unquoted run
+    std::vector<char> buffer_;
+    std::vector<char> unescaped_;  // quoted fields with doubled quotes, as one
+    std::size_t begin_ = 0;        // first unparsed byte in buffer_
+    std::size_t end_ = 0;          // end of the bytes read into buffer_
+    bool at_end_ = false;
+    bool started_ = false;         // the byte-order mark has been looked for
+    std::uint64_t line_ = 1;
+    std::uint64_t breaks_ = 0;     // line breaks inside the record's quotes
+    std::uint64_t bytes_read_ = 0;
+};
+
+}  // namespace quorin_tool
+
+#endif

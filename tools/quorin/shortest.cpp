@@ -1,0 +1,160 @@
+#include "shortest.hpp"
+
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+
+#if QUORIN_HAVE_DRAGONBOX
+#define FMT_HEADER_ONLY
+#include <fmt/format.h>
+#endif
+
+namespace quorin_tool {
+
+#if QUORIN_HAVE_DRAGONBOX
+
+namespace {
+
+constexpr std::uint64_t sign_bit = std::uint64_t{1} << 63;
+constexpr std::uint64_t fraction_bits = (std::uint64_t{1} << 52) - 1;
+constexpr std::uint64_t exponent_bits = std::uint64_t{0x7ff} << 52;
+constexpr std::uint64_t bits_of_2_to_53 = std::uint64_t{1023 + 53} << 52;
+
+constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+void write_2(char* out, std::uint32_t n) {  // n < 100
+    std::memcpy(out, digit_pairs + 2 * n, 2);
+}
+
+void write_4(char* out, std::uint32_t n) {  // n < 10^4
+    write_2(out, n / 100);
+    write_2(out + 2, n % 100);
+}
+
+void write_8(char* out, std::uint32_t n) {  // n < 10^8
+    write_4(out, n / 10000);
+    write_4(out + 4, n % 10000);
+}
+
+constexpr std::uint64_t powers_of_10[] = {
+    1u, 10u, 100u, 1000u, 10000u, 100000u, 1000000u, 10000000u, 100000000u, 1000000000u,
+    10000000000u, 100000000000u, 1000000000000u, 10000000000000u, 100000000000000u,
+    1000000000000000u, 10000000000000000u, 100000000000000000u,
+};
+
+// Decimal digits in n, 0 < n < 10^17, without a branch on n: from its bit
+// length (times log10(2) as 1233 / 4096), one more when n reaches the next
+// power of ten.
+int digit_count(std::uint64_t n) {
+#if defined(__GNUC__)
+    const int bits = 64 - __builtin_clzll(n);
+#else
+    int bits = 64;
+    while ((n >> (bits - 1)) == 0) {
+        --bits;
+    }
+#endif
+    const int guess = (bits * 1233) >> 12;
+    return guess + (n >= powers_of_10[guess] ? 1 : 0);
+}
+
+// x is the n digits at 'digits' times 10^exponent, without trailing zeros.
+// The copies are of a fixed size where that fits, so 'out' needs 32
+// characters of room whatever the length of the text.
+char* lay_out(char* out, bool negative, const char* digits, int n, int exponent) {
+    const int scientific_exponent = exponent + n - 1;
+    const int magnitude = scientific_exponent < 0 ? -scientific_exponent : scientific_exponent;
+    const int scientific_length = n + (n > 1 ? 1 : 0) + 2 + (magnitude >= 100 ? 3 : 2);
+    int fixed_length = 0;
+    if (scientific_exponent < 0) {
+        fixed_length = 1 - scientific_exponent + n;  // "0.", zeros, digits
+    } else if (exponent >= 0) {
+        fixed_length = n + exponent;  // digits, zeros
+    } else {
+        fixed_length = n + 1;  // digits with a point among them
+    }
+    *out = '-';
+    out += negative ? 1 : 0;
+    if (fixed_length <= scientific_length) {
+        // At most 4 zeros after the point and 5 before it (fixed beyond
+        // that is longer than scientific), at most 17 digits.
+        if (scientific_exponent < 0) {
+            std::memcpy(out, "0.000000", 8);
+            out += 1 - scientific_exponent;
+            std::memcpy(out, digits, 17);
+            return out + n;
+        }
+        if (exponent >= 0) {
+            std::memcpy(out, digits, 17);
+            std::memset(out + n, '0', 8);
+            return out + n + exponent;
+        }
+        const int whole = scientific_exponent + 1;  // 1 to 16
+        std::memcpy(out, digits, 17);
+        out += whole;
+        if (whole <= 8) {
+            std::memcpy(out + 1, digits + whole, 16);
+        } else {
+            std::memcpy(out + 1, digits + whole, static_cast<std::size_t>(n - whole));
+        }
+        *out = '.';
+        return out + 1 + (n - whole);
+    }
+    out[0] = digits[0];
+    out[1] = '.';
+    std::memcpy(out + 2, digits + 1, 16);
+    out += n > 1 ? n + 1 : 1;
+    *out++ = 'e';
+    *out++ = scientific_exponent < 0 ? '-' : '+';
+    if (magnitude >= 100) {
+        *out++ = static_cast<char>('0' + magnitude / 100);
+    }
+    write_2(out, static_cast<std::uint32_t>(magnitude % 100));
+    return out + 2;
+}
+
+}  // namespace
+
+char* shortest_chars(char* first, char* last, double x) {
+    static_assert(sizeof(double) == 8, "binary64");
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    const std::uint64_t magnitude = bits & ~sign_bit;
+    const bool normal = (magnitude & exponent_bits) != 0 && magnitude < bits_of_2_to_53;
+    if (!normal || (magnitude & fraction_bits) == 0) {
+        return std::to_chars(first, last, x).ptr;
+    }
+    const auto decimal = fmt::detail::dragonbox::to_decimal(x);
+    std::uint64_t significand = decimal.significand;
+    int exponent = decimal.exponent;
+    while (significand % 10 == 0) {  // Dragonbox drops them already; be sure
+        significand /= 10;
+        ++exponent;
+    }
+    const int n = digit_count(significand);
+    const bool negative = (bits & sign_bit) != 0;
+    const char top = static_cast<char>('0' + significand / 10000000000000000u);
+    const std::uint32_t middle = static_cast<std::uint32_t>(significand / 100000000 % 100000000);
+    const std::uint32_t low = static_cast<std::uint32_t>(significand % 100000000);
+    // All 17 digit places, leading zeros included, then the digits alone
+    // (followed by room for lay_out's fixed-size copies).
+    char places[17 + 17];
+    std::memset(places + 17, '0', 17);
+    places[0] = top;
+    write_8(places + 1, middle);
+    write_8(places + 9, low);
+    return lay_out(first, negative, places + 17 - n, n, exponent);
+}
+
+#else
+
+char* shortest_chars(char* first, char* last, double x) {
+    return std::to_chars(first, last, x).ptr;
+}
+
+#endif
+
+}  // namespace quorin_tool
