@@ -12,13 +12,27 @@ foreach(_config DEBUG RELEASE RELWITHDEBINFO MINSIZEREL ${CMAKE_BUILD_TYPE})
 endforeach()
 list(REMOVE_DUPLICATES _quorin_flag_vars)
 foreach(_var IN LISTS _quorin_flag_vars)
-    if("${${_var}}" MATCHES "(^| )(-ffast-math|-Ofast|-funsafe-math-optimizations|-fassociative-math|/fp:fast)( |$)")
+    if("${${_var}}" MATCHES "(^| )(-ffast-math|-Ofast|-funsafe-math-optimizations|-fassociative-math|[/-]fp:fast|[/-]fp:contract)( |$)")
         message(FATAL_ERROR
             "${_var} contains '${CMAKE_MATCH_2}'. algorithm-quorin promises bit-identical "
             "results on every platform, which value-changing floating-point optimisations "
             "break. Remove the flag and configure again.")
     endif()
+    # x87 arithmetic (GCC, Clang): extended precision, rounded again when stored.
+    if("${${_var}}" MATCHES "(^| )(-mfpmath=[^ ]*387[^ ]*|-mfpmath=both)( |$)")
+        message(FATAL_ERROR
+            "${_var} contains '${CMAKE_MATCH_2}', which computes in the x87 unit's extended "
+            "precision and rounds again on every store: the results would differ in the last "
+            "bit from binary64 arithmetic. algorithm-quorin uses SSE2 (-mfpmath=sse); remove "
+            "the flag and configure again.")
+    endif()
 endforeach()
+
+# 32-bit x86, where the compilers' default arithmetic is the x87 unit's.
+set(QUORIN_X86_32 OFF)
+if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86|X86|AMD64|x86_64)$")
+    set(QUORIN_X86_32 ON)
+endif()
 
 # Attach the evaluation flags (cmake/floating-point-flags.txt, which the
 # Python package's build reads too) to a target. They come after the user's
@@ -36,7 +50,7 @@ function(quorin_exact_floating_point target)
     set(_targets any)
     if(CMAKE_SIZEOF_VOID_P EQUAL 4)
         list(APPEND _targets 32-bit)
-        if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86|X86|AMD64|x86_64)$")
+        if(QUORIN_X86_32)
             list(APPEND _targets x86-32)
         endif()
     endif()

@@ -4,8 +4,8 @@
 # started by another user). Safe to run again: apt-get skips what is there.
 #
 #   scripts/install-deps.sh          compilers, CMake, GoogleTest, Google Benchmark, Python
-#   scripts/install-deps.sh --all    also the cross toolchains, qemu-user and Wine
-#                                    that the ARM64 and Windows configurations use,
+#   scripts/install-deps.sh --all    also the cross toolchains, qemu-user, Wine and
+#                                    libc++ that the other configurations use,
 #                                    emscripten, Node.js and chromium for the
 #                                    WebAssembly configuration, and lintian and
 #                                    lld for the packages
@@ -30,6 +30,14 @@ matrix_packages=(
     g++-aarch64-linux-gnu binutils-aarch64-linux-gnu qemu-user
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine64
+    # 32-bit x86 and ARM, RISC-V, POWER and s390x under qemu-user.
+    g++-i686-linux-gnu binutils-i686-linux-gnu
+    g++-arm-linux-gnueabihf binutils-arm-linux-gnueabihf
+    g++-riscv64-linux-gnu binutils-riscv64-linux-gnu
+    g++-powerpc64le-linux-gnu binutils-powerpc64le-linux-gnu
+    g++-s390x-linux-gnu binutils-s390x-linux-gnu
+    # Clang with libc++; fast_float reads the tool's numbers there.
+    libc++-14-dev libc++abi-14-dev libfast-float-dev
     # The packages: Debian's checker, and lld to link a host against the
     # zip's Visual Studio import library (llvm gives llvm-dlltool).
     lintian lld

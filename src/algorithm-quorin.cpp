@@ -14,6 +14,16 @@
 // sex's branch is written out with its numbers in place. No formula
 // branches on the sex twice.
 
+// Contraction off in the source too, for a copy of this file built without
+// our flags: Clang honours the standard pragma, MSVC its own (its
+// /fp:precise contracted before Visual Studio 2022 17.0). GCC honours
+// neither and warns about both, so it is left to -ffp-contract=off.
+#if defined(_MSC_VER) && !defined(__clang__)
+#pragma fp_contract(off)
+#elif defined(__clang__) || !defined(__GNUC__)
+#pragma STDC FP_CONTRACT OFF
+#endif
+
 #include "algorithm-quorin.h"
 
 #include <cmath>

@@ -8,6 +8,8 @@ cmake_minimum_required(VERSION 3.25)
 
 set(allowed
     floor                       # getBMI, where the compiler calls it
+    __aeabi_l2d                 # 32-bit ARM: 64-bit int to double (getBodyAge's bounds),
+                                # libgcc's correctly rounded conversion; no VFP instruction does it
     __cxa_finalize              # the shared object's own teardown
     __gmon_start__ _ITM_deregisterTMCloneTable _ITM_registerTMCloneTable  # weak start-up hooks
 )

@@ -47,6 +47,8 @@ ROWS = [
     (report(weight="7,5"), "report: --weight: '7,5' is not a number"),
     (report(weight=""), "report: --weight: '' is not a number"),
     (report() + ["--hydration", "high"], "report: --hydration: 'high' is not a number"),
+    (report(weight="+70"), "report: --weight: '+70' is not a number"),
+    (report(weight="1e"), "report: --weight: '1e' is not a number"),
     (report(weight="1e-400"),
      "report: --weight: '1e-400' underflows: it is too close to zero for a double"),
     # no person's measurement: outside the plausible ranges
@@ -128,6 +130,8 @@ ROWS = [
     (["call", "getHeight", "99999999999"],
      "call: getHeight: heightCm: '99999999999' is outside the int range"),
     (["call", "getSFR", "1", "30", "-1e400"], "call: getSFR: fatRate: '-1e400' is outside the double range"),
+    (["call", "getSFR", "1", "30", "1.7976931348623159e308"],
+     "call: getSFR: fatRate: '1.7976931348623159e308' is outside the double range"),
     (["call", "getSFR", "1", "30", "1e-400"],
      "call: getSFR: fatRate: '1e-400' underflows: it is too close to zero for a double"),
 ]

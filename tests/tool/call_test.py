@@ -58,7 +58,7 @@ class CallTest(unittest.TestCase):
         # printed by the tool, against the same call made in this process.
         q, _ = library()
         for value in ("0.1", "5e-324", "1.7976931348623157e+308", "2.2250738585072014e-308",
-                      "-1.0000000000000002", "123456789012345680000"):
+                      "-1.0000000000000002", "123456789012345680000", "0e-400"):
             with self.subTest(value=value):
                 status, out, _ = quorin("call", "getROSM", "30", "1", value, "0")
                 self.assertEqual(0, status)

@@ -6,16 +6,50 @@
 #include <cstdlib>
 #include <system_error>
 
+#ifdef QUORIN_FROM_CHARS_FAST_FLOAT
+#include <fast_float/fast_float.h>
+
+#include <algorithm>
+#endif
+
 namespace quorin_tool {
 
 namespace {
 
 constexpr std::size_t quoted_max = 40;
 
+std::from_chars_result number_from_chars(const char* first, const char* last, int& value) {
+    return std::from_chars(first, last, value);
+}
+
+// std::from_chars for a double, or where the standard library has none
+// (libc++ 14), fast_float's, which reads the same text by the same rules but
+// gives an infinity or a zero for a number beyond the double range: that is
+// reported here as std::from_chars reports it.
+std::from_chars_result number_from_chars(const char* first, const char* last, double& value) {
+#ifdef QUORIN_FROM_CHARS_FAST_FLOAT
+    const auto [stop, error] = fast_float::from_chars(first, last, value);
+    if (error == std::errc()) {
+        const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+        const auto nonzero = [](char c) { return c >= '1' && c <= '9'; };
+        const char* const exponent =
+            std::find_if(first, stop, [](char c) { return c == 'e' || c == 'E'; });
+        const bool overflow = std::isinf(value) && std::any_of(first, stop, digit);  // not "inf"
+        const bool underflow = value == 0.0 && std::any_of(first, exponent, nonzero);
+        if (overflow || underflow) {
+            return {stop, std::errc::result_out_of_range};
+        }
+    }
+    return {stop, error};
+#else
+    return std::from_chars(first, last, value);
+#endif
+}
+
 template <typename T>
 ReadError read_number(std::string_view text, T& value) {
     const char* const end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    const auto [stop, error] = number_from_chars(text.data(), end, value);
     if (stop != end || (error != std::errc() && error != std::errc::result_out_of_range)) {
         return ReadError::malformed;
     }
