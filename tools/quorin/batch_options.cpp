@@ -36,13 +36,13 @@ BatchFormat format_of(std::string_view text) {
 
 BatchRequest parse_batch_options(const std::vector<std::string_view>& words) {
     enum Option : std::size_t { format, hydration, delimiter, decimal_comma, quiet };
-    const std::vector<OptionSpec> specs = {
+    const std::vector<AcceptedOption> accepted = {
         {"--format", true}, {"--hydration", true}, {"--delimiter", true},
         {"--decimal-comma", false}, {"--quiet", false},
     };
     BatchRequest request;
     const Scanned scanned =
-        scan_command_line(words, specs, true, [&](std::size_t index, std::string_view text) {
+        scan_command_line(words, accepted, true, [&](std::size_t index, std::string_view text) {
             switch (index) {
                 case format:
                     request.format = format_of(text);

@@ -8,10 +8,10 @@
 namespace quorin_tool {
 
 Scanned scan_command_line(const std::vector<std::string_view>& words,
-                          const std::vector<OptionSpec>& specs, bool positionals_allowed,
+                          const std::vector<AcceptedOption>& accepted, bool positionals_allowed,
                           const std::function<void(std::size_t, std::string_view)>& on_value) {
     Scanned scanned;
-    scanned.given.assign(specs.size(), false);
+    scanned.given.assign(accepted.size(), false);
     for (std::size_t i = 0; i < words.size(); ++i) {
         std::string_view word = words[i];
         if (word != "-h" && word.substr(0, 2) != "--") {
@@ -38,17 +38,17 @@ Scanned scan_command_line(const std::vector<std::string_view>& words,
             break;
         }
         std::size_t index = 0;
-        while (index < specs.size() && specs[index].name != word) {
+        while (index < accepted.size() && accepted[index].name != word) {
             ++index;
         }
-        if (index == specs.size()) {
+        if (index == accepted.size()) {
             throw UsageError("unknown option " + quoted(word));
         }
         if (scanned.given[index]) {
             throw UsageError(name + ": given twice");
         }
         scanned.given[index] = true;
-        if (!specs[index].takes_value) {
+        if (!accepted[index].takes_value) {
             if (value) {
                 throw UsageError(name + ": takes no value");
             }

@@ -18,23 +18,23 @@
 
 namespace quorin_tool {
 
-struct OptionSpec {
+struct AcceptedOption {
     std::string_view name;  // "--age"
     bool takes_value;
 };
 
 struct Scanned {
     bool help = false;
-    std::vector<bool> given;  // one per option spec
+    std::vector<bool> given;  // one per accepted option
     std::vector<std::string_view> positionals;
 };
 
-// Reads words against the specs, calling on_value(spec index, value) for
-// each valued option in the order given (so that the first bad value is
-// the one reported). Without positionals_allowed any other word is an
-// error.
+// Reads words against the accepted options, calling on_value(index, value)
+// for each valued option in the order given (so that the first bad value is
+// the one reported); index is the option's place in accepted. Without
+// positionals_allowed any other word is an error.
 Scanned scan_command_line(const std::vector<std::string_view>& words,
-                          const std::vector<OptionSpec>& specs, bool positionals_allowed,
+                          const std::vector<AcceptedOption>& accepted, bool positionals_allowed,
                           const std::function<void(std::size_t, std::string_view)>& on_value);
 
 }  // namespace quorin_tool

@@ -32,16 +32,16 @@ double read_ranged(std::string_view option, Quantity q, std::string_view text) {
 
 ReportRequest parse_report_options(const std::vector<std::string_view>& options) {
     // --sex, then the ranged inputs, then --json.
-    std::vector<OptionSpec> specs = {{"--sex", true}};
+    std::vector<AcceptedOption> accepted = {{"--sex", true}};
     for (const RangedOption& option : ranged_options) {
-        specs.push_back({option.name, true});
+        accepted.push_back({option.name, true});
     }
-    const std::size_t json = specs.size();
-    specs.push_back({"--json", false});
+    const std::size_t json = accepted.size();
+    accepted.push_back({"--json", false});
 
     ReportRequest request;
     const Scanned scanned = scan_command_line(
-        options, specs, false, [&](std::size_t index, std::string_view text) {
+        options, accepted, false, [&](std::size_t index, std::string_view text) {
             if (index == 0) {
                 request.measurement.sex_code = parse_sex("--sex", text);
                 return;
@@ -59,7 +59,7 @@ ReportRequest parse_report_options(const std::vector<std::string_view>& options)
         const bool has_default =
             index > 0 && range_of(ranged_options[index - 1].quantity).has_default;
         if (!scanned.given[index] && !has_default) {
-            throw UsageError("missing " + std::string(specs[index].name));
+            throw UsageError("missing " + std::string(accepted[index].name));
         }
     }
     return request;
