@@ -9,25 +9,18 @@
 #    no C runtime and no KERNEL32 function is bound at load).
 #   cmake -DOBJDUMP=<objdump> -DLIBRARY=<file.dll> -P check_dll_entry.cmake
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/pe_headers.cmake)
 
 # What the library may import, as "dll!function" (lower-case DLL name).
 set(allowed_imports)
 
-execute_process(
-    COMMAND "${OBJDUMP}" -p "${LIBRARY}"
-    OUTPUT_VARIABLE headers
-    RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${OBJDUMP} -p failed on ${LIBRARY}")
-endif()
+quorin_pe_header_lines(lines "${OBJDUMP}" "${LIBRARY}")
 
 set(problems)
 set(entry)
 set(image_base)
 set(imports)
 set(dll)
-string(REPLACE ";" "," headers "${headers}")
-string(REPLACE "\n" ";" lines "${headers}")
 foreach(line IN LISTS lines)
     if(line MATCHES "^AddressOfEntryPoint[ \t]+([0-9a-fA-F]+)$")
         set(entry "${CMAKE_MATCH_1}")

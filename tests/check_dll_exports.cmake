@@ -4,35 +4,20 @@
 # one that Windows itself provides (no GCC runtime DLL to ship alongside).
 #   cmake -DOBJDUMP=<objdump> -DLIBRARY=<file.dll> -P check_dll_exports.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/expected_exports.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/pe_headers.cmake)
 # KERNEL32 and the C runtime: msvcrt, or the UCRT and its api-ms-win-* sets.
 set(system_dll "^(kernel32|msvcrt|ucrtbase|api-ms-win-[a-z0-9-]+)\\.dll$")
 
-execute_process(
-    COMMAND "${OBJDUMP}" -p "${LIBRARY}"
-    OUTPUT_VARIABLE headers
-    RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${OBJDUMP} failed on ${LIBRARY}")
-endif()
+quorin_pe_header_lines(lines "${OBJDUMP}" "${LIBRARY}")
+quorin_pe_export_names(exported "${lines}")
 
 get_filename_component(file_name "${LIBRARY}" NAME)
 set(problems)
 set(dll_name)
-set(exported)
 set(imported)
-set(in_names_table FALSE)
-
-string(REPLACE ";" "," headers "${headers}")
-string(REPLACE "\n" ";" lines "${headers}")
 foreach(line IN LISTS lines)
     if(line MATCHES "^Name[ \t]+[0-9a-fA-F]+ (.+)$")
         set(dll_name "${CMAKE_MATCH_1}")
-    elseif(line MATCHES "^\\[Ordinal/Name Pointer\\] Table")
-        set(in_names_table TRUE)
-    elseif(in_names_table AND line MATCHES "^\t\\[ *[0-9]+\\] (.+)$")
-        list(APPEND exported "${CMAKE_MATCH_1}")
-    elseif(in_names_table)
-        set(in_names_table FALSE)
     endif()
     if(line MATCHES "^\tDLL Name: (.+)$")
         list(APPEND imported "${CMAKE_MATCH_1}")
