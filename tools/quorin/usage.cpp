@@ -1,15 +1,13 @@
 #include "usage.hpp"
 
+#include <string>
 #include <vector>
 
+#include "algorithm-quorin.h"
 #include "exports.hpp"
 #include "format.hpp"
 #include "report.hpp"
 #include "report_options.hpp"
-
-#ifndef QUORIN_VERSION
-#error "QUORIN_VERSION must give the project version"
-#endif
 
 // The layout is the GNU one that help2man reads: "Usage:" and "or:" lines,
 // headings ending in a colon, and "  TAG  text" entries whose continuation
@@ -134,7 +132,10 @@ std::string call_usage_text() {
 }
 
 std::string version_text() {
-    return "quorin " QUORIN_VERSION "\n";
+    // The library's version, from the header it was built with.
+    return "quorin " + std::to_string(ALGORITHM_QUORIN_VERSION_MAJOR) + "." +
+           std::to_string(ALGORITHM_QUORIN_VERSION_MINOR) + "." +
+           std::to_string(ALGORITHM_QUORIN_VERSION_PATCH) + "\n";
 }
 
 }  // namespace quorin_tool
