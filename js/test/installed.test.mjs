@@ -4,9 +4,10 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { setting } from './package.mjs';
 
 let project;
@@ -34,6 +35,16 @@ console.log(JSON.stringify([height, bmi, fat, r.body_fat_rate, Object.keys(r).at
 `);
     const out = execFileSync(process.execPath, ['app.js'], { cwd: project, encoding: 'utf8' });
     assert.deepEqual(JSON.parse(out), [1.75, 22.8, 17.7125716109557, 17.7125716109557, 'notes']);
+});
+
+test("the README's example runs as a user runs it", () => {
+    const readme = readFileSync(fileURLToPath(new URL('../../README.md', import.meta.url)), 'utf8');
+    const blocks = [...readme.matchAll(/^```js\n(.*?)^```$/gms)].map((m) => m[1]);
+    assert.ok(blocks.length > 0, 'the README shows no JavaScript');
+    blocks.forEach((block, n) => {
+        writeFileSync(join(project, `readme${n}.js`), block);
+        execFileSync(process.execPath, [`readme${n}.js`], { cwd: project, encoding: 'utf8' });
+    });
 });
 
 test('the declarations type-check a strict TypeScript user', { skip: !process.env.QUORIN_TSC && 'no tsc' }, () => {

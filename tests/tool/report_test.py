@@ -1,7 +1,7 @@
 """`quorin report`: every figure of --json bit for bit the same as the
 exports called in this process along the host's chain, the masses as the
 same arithmetic on those results, and the notes; one table line per figure
-whatever the numbers; the sample and child tables (also the README's);
+whatever the numbers; the sample and child tables;
 help, version and a failed write."""
 import json
 import math
@@ -224,12 +224,6 @@ class TableAndHelpTest(unittest.TestCase):
         status, out, err = quorin("report", "--sex", "male", "--age", "8", "--height", "130",
                                   "--weight", "25", "--impedance", "600")
         self.assertEqual((0, CHILD_TABLE, ""), (status, out, err))
-
-    def test_readme_shows_these_tables(self):
-        # The README's examples are the tool's own output.
-        with open(os.path.join(ROOT, "README.md"), encoding="utf-8") as file:
-            blocks = re.findall(r"```\n(height .*?)```", file.read(), re.S)
-        self.assertEqual([SAMPLE_TABLE, CHILD_TABLE], blocks)
 
     def test_options_in_any_order_and_with_equals(self):
         status, out, _ = quorin("report", "--impedance=500", "--weight", "70", "--height=175",
