@@ -7,8 +7,8 @@ generated plausible measurements: 10 million elements for the ufuncs, fewer
 for the one-at-a-time loops, whose cost per element does not depend on the
 count. Best of --repeat runs.
 
-    PYTHONPATH=build/default/python /usr/bin/python3 bench/python_ufuncs.py \\
-        --library build/default/libalgorithm-quorin-dastrelk_x64.so
+    PYTHONPATH=build/default/python QUORIN_EXPORTS_JSON=build/default/generated/exports.json \\
+        /usr/bin/python3 bench/python_ufuncs.py --library build/default/libalgorithm-quorin-dastrelk_x64.so
 """
 
 import argparse

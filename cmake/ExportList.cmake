@@ -52,6 +52,63 @@ function(quorin_read_export_list file)
     set(QUORIN_EXPORT_NAMES "${names}" PARENT_SCOPE)
 endfunction()
 
+# A JSON string literal of text.
+function(_quorin_json_string out text)
+    string(REPLACE "\\" "\\\\" text "${text}")
+    string(REPLACE "\"" "\\\"" text "${text}")
+    string(REPLACE "\n" "\\n" text "${text}")
+    string(REPLACE "\t" "\\t" text "${text}")
+    set(${out} "\"${text}\"" PARENT_SCOPE)
+endfunction()
+
+#   quorin_write_exports_json(<list> <header> <version> <output>)
+#
+# writes <output>, what every generator and test outside CMake (Python,
+# JavaScript) reads about the exports:
+#
+#   {"version": "1.0.0", "exports": [{"name": "getHeight", "result": "double",
+#     "parameters": [{"type": "int", "name": "heightCm"}],
+#     "comment": "Height in metres from ..."}, ...]}
+#
+# in the list's order, which is the header's; "comment" is the comment above
+# the function's declaration in <header>, without its markers and leading
+# asterisks. A listed export the header does not document stops the
+# configuration. The file is rewritten only when its text changes.
+function(quorin_write_exports_json list_file header version output)
+    quorin_read_export_list("${list_file}")
+    file(READ "${header}" header_text)
+    # Built as a string, never a list: a comment may hold a semicolon.
+    set(entries "")
+    set(separator "")
+    foreach(name IN LISTS QUORIN_EXPORT_NAMES)
+        if(NOT header_text MATCHES
+           "/\\*(([^*]|\\*+[^*/])*)\\*+/[ \t\r\n]*ALGORITHM_QUORIN_API[ \t]+(int|double)[ \t]+${name}[ \t]*\\(")
+            message(FATAL_ERROR "${header} documents no ${name}")
+        endif()
+        set(comment "\n${CMAKE_MATCH_1}")
+        string(REGEX REPLACE "\n[ \t]*\\* ?" "\n" comment "${comment}")
+        string(REGEX REPLACE "[ \t]+\n" "\n" comment "${comment}")
+        string(STRIP "${comment}" comment)
+        _quorin_json_string(comment "${comment}")
+        set(parameters)
+        foreach(parameter IN LISTS QUORIN_EXPORT_${name}_PARAMETERS)
+            string(REGEX MATCH "^[a-z]+" type "${parameter}")
+            string(REGEX REPLACE "^[a-z]+ " "" parameter_name "${parameter}")
+            list(APPEND parameters "{\"type\": \"${type}\", \"name\": \"${parameter_name}\"}")
+        endforeach()
+        list(JOIN parameters ", " parameters)
+        string(APPEND entries "${separator}    {\"name\": \"${name}\", \"result\": "
+            "\"${QUORIN_EXPORT_${name}_RESULT}\",\n     \"parameters\": [${parameters}],\n"
+            "     \"comment\": ${comment}}")
+        set(separator ",\n")
+    endforeach()
+    set(json "{\"version\": \"${version}\", \"exports\": [\n${entries}\n]}\n")
+    string(JSON count LENGTH "${json}" exports)
+    file(WRITE "${output}.new" "${json}")
+    file(COPY_FILE "${output}.new" "${output}" ONLY_IF_DIFFERENT)
+    file(REMOVE "${output}.new")
+endfunction()
+
 # In a project: writes what the build takes from the list into
 # <build>/generated and defines the target quorin_export_list, whose include
 # directory holds quorin_exports.inc:

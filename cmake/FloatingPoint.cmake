@@ -28,37 +28,23 @@ foreach(_var IN LISTS _quorin_flag_vars)
     endif()
 endforeach()
 
+include("${CMAKE_CURRENT_LIST_DIR}/FloatingPointFlags.cmake")
+
 # 32-bit x86, where the compilers' default arithmetic is the x87 unit's.
-set(QUORIN_X86_32 OFF)
-if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86|X86|AMD64|x86_64)$")
-    set(QUORIN_X86_32 ON)
-endif()
+quorin_is_x86_32(QUORIN_X86_32 "${CMAKE_SIZEOF_VOID_P}" "${CMAKE_SYSTEM_PROCESSOR}")
 
 # Attach the evaluation flags (cmake/floating-point-flags.txt, which the
-# Python package's build reads too) to a target. They come after the user's
-# flags on the command line, so -O3 -march=native cannot bring contraction back.
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-    "${CMAKE_CURRENT_LIST_DIR}/floating-point-flags.txt")
+# Python package's build reads too, through cmake/write-build-files.cmake)
+# to a target. They come after the user's flags on the command line, so
+# -O3 -march=native cannot bring contraction back.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${QUORIN_FLOATING_POINT_RULES}")
 function(quorin_exact_floating_point target)
-    file(STRINGS "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/floating-point-flags.txt" _rules REGEX "^[^#]")
-    set(_compiler none)
+    set(compiler none)
     if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-        set(_compiler gnu)
+        set(compiler gnu)
     elseif(MSVC)
-        set(_compiler msvc)
+        set(compiler msvc)
     endif()
-    set(_targets any)
-    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-        list(APPEND _targets 32-bit)
-        if(QUORIN_X86_32)
-            list(APPEND _targets x86-32)
-        endif()
-    endif()
-    foreach(_rule IN LISTS _rules)
-        separate_arguments(_rule UNIX_COMMAND "${_rule}")
-        list(POP_FRONT _rule _rule_compiler _rule_target)
-        if(_rule_compiler STREQUAL _compiler AND _rule_target IN_LIST _targets)
-            target_compile_options(${target} PRIVATE ${_rule})
-        endif()
-    endforeach()
+    quorin_floating_point_flags(flags ${compiler} "${CMAKE_SIZEOF_VOID_P}" "${CMAKE_SYSTEM_PROCESSOR}")
+    target_compile_options(${target} PRIVATE ${flags})
 endfunction()

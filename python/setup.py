@@ -1,8 +1,10 @@
 """Builds algorithm_quorin._ufuncs from the library's own source file,
-src/algorithm-quorin.cpp, with the library's floating-point flags
-(cmake/floating-point-flags.txt), and adds what is generated or copied from
-the repository at build time: the ufunc table and the type stub
-(generate_bindings.py) and report.json.
+src/algorithm-quorin.cpp, with the library's floating-point flags, and adds
+what is generated or copied from the repository at build time: the ufunc
+table and the type stub (generate_bindings.py) and report.json. The flags,
+the exports and the version header come from CMake's own code
+(cmake/write-build-files.cmake), so CMake must be on PATH; the version is
+the repository's VERSION file.
 
 The package lives in python/ of the algorithm-quorin repository and builds
 from there: pip install ./python (or --no-build-isolation offline).
@@ -10,11 +12,11 @@ from there: pip install ./python (or --no-build-isolation offline).
 
 import os
 import platform
-import re
-import shlex
 import shutil
 import struct
+import subprocess
 import sys
+import tempfile
 
 import numpy
 from setuptools import Extension, setup
@@ -32,49 +34,31 @@ import generate_bindings  # noqa: E402
 
 
 def version():
-    with open(os.path.join(ROOT, "CMakeLists.txt"), encoding="utf-8") as cmake:
-        return re.search(r"project\(algorithm-quorin\s+VERSION\s+([0-9.]+)", cmake.read()).group(1)
+    with open(os.path.join(ROOT, "VERSION"), encoding="utf-8") as file:
+        return file.read().strip()
 
 
-def write_version_header(directory):
-    """include/algorithm-quorin-version.h, as CMake configures it from the
-    project's version, for the public header to include."""
-    major, minor, patch = version().split(".")
-    with open(os.path.join(ROOT, "include", "algorithm-quorin-version.h.in"), encoding="utf-8") as template:
-        text = template.read()
-    for name, value in (("MAJOR", major), ("MINOR", minor), ("PATCH", patch)):
-        text = text.replace("@PROJECT_VERSION_%s@" % name, value)
-    os.makedirs(directory, exist_ok=True)
-    with open(os.path.join(directory, "algorithm-quorin-version.h"), "w", encoding="utf-8") as header:
-        header.write(text)
-
-
-def floating_point_flags(compiler):
-    """The flags cmake/floating-point-flags.txt gives this compiler family
-    ("gnu" or "msvc") on this target."""
-    targets = {"any"}
-    if struct.calcsize("P") == 4:
-        targets.add("32-bit")
-        if re.match(r"^(i.86|x86|X86|AMD64|x86_64)$", platform.machine()):
-            targets.add("x86-32")
-    flags = []
-    with open(os.path.join(ROOT, "cmake", "floating-point-flags.txt"), encoding="utf-8") as rules:
-        for line in rules:
-            if line.startswith("#") or not line.strip():
-                continue
-            rule_compiler, rule_target, *rule_flags = shlex.split(line)
-            if rule_compiler == compiler and rule_target in targets:
-                flags += rule_flags
-    return flags
+def write_build_files(directory, compiler="gnu"):
+    """exports.json, algorithm-quorin-version.h and the floating-point flags
+    for this compiler family ("gnu" or "msvc") on this target, into
+    directory: written by CMake's own code (cmake/write-build-files.cmake),
+    as a CMake build writes them. Returns the flags."""
+    cmake = shutil.which("cmake")
+    if not cmake:
+        raise SystemExit("algorithm-quorin: the build needs CMake 3.25 or newer on PATH")
+    subprocess.run([cmake, f"-DOUTPUT_DIR={os.path.abspath(directory)}", f"-DCOMPILER={compiler}",
+                    f"-DPOINTER_SIZE={struct.calcsize('P')}", f"-DPROCESSOR={platform.machine()}",
+                    "-P", os.path.join(ROOT, "cmake", "write-build-files.cmake")], check=True)
+    with open(os.path.join(directory, "floating-point-flags"), encoding="utf-8") as file:
+        return file.read().split()
 
 
 class BuildExt(build_ext):
     def build_extensions(self):
         generated = os.path.join(self.build_temp, "generated")
-        generate_bindings.generate(ROOT, generated, ["ufunc_table.inc"])
-        write_version_header(generated)
         msvc = self.compiler.compiler_type == "msvc"
-        flags = floating_point_flags("msvc" if msvc else "gnu")
+        flags = write_build_files(generated, "msvc" if msvc else "gnu")
+        generate_bindings.generate(os.path.join(generated, "exports.json"), generated, ["ufunc_table.inc"])
         flags += ["/std:c++17"] if msvc else ["-std=c++17"]
         for extension in self.extensions:
             extension.include_dirs.append(generated)
@@ -87,7 +71,9 @@ class BuildPy(build_py):
     def run(self):
         super().run()
         package = os.path.join(self.build_lib, "algorithm_quorin")
-        generate_bindings.generate(ROOT, package, ["__init__.pyi"])
+        with tempfile.TemporaryDirectory() as generated:
+            write_build_files(generated)
+            generate_bindings.generate(os.path.join(generated, "exports.json"), package, ["__init__.pyi"])
         shutil.copyfile(os.path.join(ROOT, "report", "report.json"),
                         os.path.join(package, "report.json"))
 

@@ -14,18 +14,8 @@ export const packageDir = setting('QUORIN_JS_PACKAGE');
 export const quorin = await import(pathToFileURL(join(packageDir, 'algorithm-quorin.js')).href);
 export const binding = await import(pathToFileURL(join(packageDir, 'binding.js')).href);
 
-/** The exports as src/exports.list declares them: name, result, typed params. */
+/** The exports as the header declares them (exports.json): name, result, typed params. */
 export function declaredExports() {
-    return readFileSync(setting('QUORIN_EXPORTS_LIST'), 'utf8')
-        .split('\n')
-        .map((line) => line.replace(/#.*/, '').trim())
-        .filter((line) => line !== '')
-        .map((line) => {
-            const [, result, name, params] = /^(\w+) (\w+)\((.*)\)$/.exec(line);
-            return {
-                name,
-                result,
-                params: params.split(', ').map((p) => ({ type: p.split(' ')[0], name: p.split(' ')[1] })),
-            };
-        });
+    return JSON.parse(readFileSync(setting('QUORIN_EXPORTS_JSON'), 'utf8')).exports.map(
+        ({ name, result, parameters }) => ({ name, result, params: parameters.map(({ type, name }) => ({ type, name })) }));
 }

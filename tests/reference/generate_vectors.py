@@ -8,11 +8,12 @@ exactly (vector_format.py):
 Lines starting with '#' are comments. The calls: the worked values, every
 awkward value in every position, hard cases next to a rounding step
 (hard_calls), and realistic measurements. The output depends on nothing but
-this folder and src/exports.list: the measurements come from random.random()
+this folder and the exports (exports.json, from src/exports.list): the
+measurements come from random.random()
 with a fixed seed, whose sequence Python keeps the same in every version.
 Its digest is pinned in reference-vectors.sha256 (pinned_digest.py).
 
-    python3 generate_vectors.py OUTPUT
+    QUORIN_EXPORTS_JSON=<build>/generated/exports.json python3 generate_vectors.py OUTPUT
 """
 
 import math
@@ -125,7 +126,7 @@ class Person:
         }[name]
 
 
-# The awkward values of an int parameter, by its name in src/exports.list.
+# The awkward values of an int parameter, by its name in exports.json.
 INT_AWKWARD = {"sex": SEX_CODES, "age": AGES, "impedance": IMPEDANCES, "heightCm": HEIGHTS_CM}
 
 

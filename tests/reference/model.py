@@ -326,7 +326,7 @@ def getPP(percentA, percentB, numerator, denominator, age, sex):
     return r
 
 
-# Each export's signature from src/exports.list: result kind and argument
+# Each export's signature from exports.json: result kind and argument
 # kinds in order ('i' for int, 'd' for double).
 SIGNATURES = vector_format.SIGNATURES
 

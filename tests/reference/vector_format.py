@@ -4,41 +4,32 @@
 
 one call a line: the export's name, its arguments, "->", the result; `i:`
 is an int in decimal, `d:` a double as its 16-hex-digit bit pattern; '#'
-starts a comment line. The signatures come from src/exports.list.
+starts a comment line. The signatures come from exports.json, which CMake
+writes from src/exports.list.
 """
 
+import json
 import math
 import os
-import re
 import struct
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-EXPORT_LIST = os.path.join(HERE, "..", "..", "src", "exports.list")
 WORKED_VALUES = os.path.join(HERE, "worked-values.txt")
 
 _KIND = {"int": "i", "double": "d"}
-_DECLARATION = re.compile(r"^(int|double) +([A-Za-z_]\w*) *\(([^()]*)\)$")
 
 
-def read_exports(path=EXPORT_LIST):
+def read_exports(path=None):
     """{name: (result kind, [(argument kind, parameter name), ...])} in the
-    list's order; kinds are 'i' and 'd'."""
-    exports = {}
-    with open(path, encoding="utf-8") as listing:
-        for text in listing:
-            text = text.split("#", 1)[0].strip()
-            if not text:
-                continue
-            found = _DECLARATION.match(text)
-            if not found:
-                raise ValueError(f"{path}: not a declaration: {text!r}")
-            result, name, parameters = found.groups()
-            arguments = []
-            for parameter in parameters.split(","):
-                kind, parameter_name = parameter.split()
-                arguments.append((_KIND[kind], parameter_name))
-            exports[name] = (_KIND[result], arguments)
-    return exports
+    header's order; kinds are 'i' and 'd'. From exports.json, which CMake
+    writes into <build>/generated; QUORIN_EXPORTS_JSON names it."""
+    path = path or os.environ.get("QUORIN_EXPORTS_JSON")
+    if not path:
+        raise SystemExit("QUORIN_EXPORTS_JSON is not set: name <build>/generated/exports.json, "
+                         "which CMake writes at configure time")
+    with open(path, encoding="utf-8") as file:
+        return {e["name"]: (_KIND[e["result"]], [(_KIND[p["type"]], p["name"]) for p in e["parameters"]])
+                for e in json.load(file)["exports"]}
 
 
 EXPORTS = read_exports()
