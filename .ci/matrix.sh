@@ -13,8 +13,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-presets=(gcc-debug gcc-release gcc-native clang-debug clang-release clang-native arm64 windows-x64
-         i686 armhf riscv64 ppc64le s390x clang-libcxx)
+# Every workflow preset of CMakePresets.json but those another CI step runs,
+# which say so in their display name ("(CI: .ci/...)").
+mapfile -t presets < <(cmake --list-presets=workflow |
+    sed -n '/(CI: /d; s/^  "\([^"]*\)".*/\1/p')
 if [ $# -gt 0 ]; then
     presets=("$@")
 fi
