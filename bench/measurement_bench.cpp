@@ -1,4 +1,4 @@
-// The thirteen calls of one whole measurement, in the order a host makes
+// The calls of one whole measurement, in the order a host makes
 // them, each result passed on at full precision: one measurement per
 // benchmark iteration, on one thread and then on 1, 2, 4, ... threads up to
 // the number of processors.

@@ -23,7 +23,7 @@ from algorithm_quorin import _report
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 sys.path[:0] = [os.path.join(ROOT, d) for d in ("examples", "tests/reference", "python/tests")]
-import ctypes_host  # noqa: E402  (examples/: argtypes and restype of the thirteen)
+import ctypes_host  # noqa: E402  (examples/: argtypes and restype of every export)
 import model  # noqa: E402  (tests/reference/: the formulas in plain Python)
 from population import measurements  # noqa: E402  (python/tests/: generated measurements)
 

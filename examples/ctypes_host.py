@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """A host in Python: loads algorithm-quorin with ctypes (standard library
-only), declares the thirteen signatures, and runs one measurement of a
+only), declares every signature, and runs one measurement of a
 sample person (male, 30 years, 175 cm, 70 kg, 500 ohm).
 
     python3 ctypes_host.py [LIBRARY_FILE]
@@ -43,7 +43,7 @@ SIGNATURES = {
 
 
 def load(path=DEFAULT_FILE):
-    """The library with all thirteen functions typed."""
+    """The library with every function typed."""
     library = ctypes.CDLL(path)
     for name, (result, parameters) in SIGNATURES.items():
         function = getattr(library, name)

@@ -1,6 +1,6 @@
 /* A host that knows the library only by its file name, as scale apps do:
    it loads it at run time (dlopen, or LoadLibrary on Windows), resolves the
-   thirteen figures by their plain names, and runs one measurement of a
+   figures by their plain names, and runs one measurement of a
    sample person (male, 30 years, 175 cm, 70 kg, 500 ohm).
 
      dlopen-host [LIBRARY_FILE]
@@ -24,7 +24,7 @@
 #endif
 #endif
 
-/* The thirteen exports, parameters in each function's own order. */
+/* The exports, parameters in each function's own order. */
 struct quorin {
     double (*getHeight)(int heightCm);
     double (*getBMI)(double weight, double height);

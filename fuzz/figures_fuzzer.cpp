@@ -1,5 +1,5 @@
 // libFuzzer target: turns arbitrary bytes into the arguments of one of the
-// thirteen figures and checks what holds for every input, whatever it is:
+// figures and checks what holds for every input, whatever it is:
 //   - a repeated call gives the same bits;
 //   - a gated age returns the default exactly;
 //   - another sex code returns the default after the function's bounds;

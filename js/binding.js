@@ -1,5 +1,5 @@
 // Loads algorithm-quorin.wasm, found beside this module, and wraps each of
-// its thirteen functions so that an int parameter refuses what WebAssembly
+// its functions so that an int parameter refuses what WebAssembly
 // would silently wrap or truncate (2 ** 32 + 30 would arrive as 30, 17.9 as
 // 17). Double parameters and every result pass through untouched: the wasm
 // f64 arithmetic is IEEE binary64 without fused multiply-add, so the bits
@@ -103,7 +103,7 @@ function wrap({ name, params }) {
     return checked;
 }
 
-/** The thirteen functions, by name, with their int parameters checked. */
+/** The functions, by name, with their int parameters checked. */
 export const functions = Object.freeze(
     Object.fromEntries(signatures.map((signature) => [signature.name, wrap(signature)])),
 );

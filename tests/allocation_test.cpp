@@ -1,4 +1,4 @@
-// The thirteen calls allocate nothing: not on a plain measurement, not at
+// The calls allocate nothing: not on a plain measurement, not at
 // the age gates and band edges, not on zero, negative, infinite or NaN
 // arguments, not at the ends of the int range.
 #include <gtest/gtest.h>

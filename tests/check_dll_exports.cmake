@@ -1,6 +1,6 @@
 # Reads the DLL's export directory and import table with the toolchain's
 # objdump. Fails unless the export directory names the DLL by its file name
-# and lists exactly the thirteen figures, and unless every imported DLL is
+# and lists exactly the figures of src/exports.list, and unless every imported DLL is
 # one that Windows itself provides (no GCC runtime DLL to ship alongside).
 #   cmake -DOBJDUMP=<objdump> -DLIBRARY=<file.dll> -P check_dll_exports.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/expected_exports.cmake)

@@ -1,5 +1,5 @@
 # Reads the built library's dynamic symbol table with the toolchain's nm and
-# fails unless it defines exactly the thirteen figures.
+# fails unless it defines exactly the figures of src/exports.list.
 #   cmake -DNM=<nm> -DLIBRARY=<file> -P check_exports.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/expected_exports.cmake)
 

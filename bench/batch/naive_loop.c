@@ -1,5 +1,5 @@
 /* What a user would write by hand to get every figure of the benchmark's
- * generated CSV file: fgets, strtok, atoi and strtod, the thirteen calls
+ * generated CSV file: fgets, strtok, atoi and strtod, the calls
  * along the host's chain with the masses, and printf("%.17g"). No checks
  * of any kind (ranges, malformed rows, quoting, write failures), no notes:
  * the floor that quorin batch is compared with, not a tool.

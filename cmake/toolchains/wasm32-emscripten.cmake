@@ -1,6 +1,6 @@
 # WebAssembly with Debian's emscripten: emcc compiles with clang 14 against
 # emscripten's C and C++ headers, and the module is linked by wasm-ld on its
-# own (js/CMakeLists.txt), so it carries the thirteen functions and its
+# own (js/CMakeLists.txt), so it carries the listed functions and its
 # memory and nothing of emscripten's JavaScript runtime.
 #
 # CMake's compiler checks link small programs to JavaScript, and emcc then

@@ -1,4 +1,4 @@
-// The thirteen-call chain of one measurement, timed three ways on the same
+// The call chain of one measurement, timed three ways on the same
 // 1024 plausible measurements (both sexes, ages 10 to 79, 140 to 199 cm, 40
 // to 130 kg, 300 to 799 ohm, as bench/ uses natively):
 //   package      the package's functions, int parameters checked

@@ -1,4 +1,4 @@
-// The thirteen-call chain written in plain JavaScript, as an app author who
+// The call chain written in plain JavaScript, as an app author who
 // re-implements the formulas would write it: the benchmark's baseline only.
 // The package never uses it; the benchmark checks that it gives the same
 // bits as the WebAssembly module on every measurement it times.

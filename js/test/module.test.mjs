@@ -1,5 +1,5 @@
 // The .wasm itself, loaded with the plain WebAssembly API: it imports
-// nothing and exports the thirteen functions, each with its parameter
+// nothing and exports the listed functions, each with its parameter
 // count, and the memory, nothing else.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -14,7 +14,7 @@ test('the module imports nothing', () => {
     assert.deepEqual(WebAssembly.Module.imports(module), []);
 });
 
-test('the module exports the thirteen functions and its memory, nothing else', () => {
+test('the module exports the listed functions and its memory, nothing else', () => {
     const exported = WebAssembly.Module.exports(module).map(({ name, kind }) => `${kind} ${name}`);
     const expected = ['memory memory', ...declared.map(({ name }) => `function ${name}`)];
     assert.deepEqual(exported.sort(), expected.sort());

@@ -1,4 +1,4 @@
-// algorithm_quorin._ufuncs: the thirteen exports as numpy ufuncs.
+// algorithm_quorin._ufuncs: the exports as numpy ufuncs.
 //
 // The loops are generated from each export's C signature, so they call the
 // library's function exactly as a C host does, one element at a time; numpy

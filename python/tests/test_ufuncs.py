@@ -1,4 +1,4 @@
-"""The thirteen ufuncs: every reference vector bit for bit, worked values as
+"""The ufuncs: every reference vector bit for bit, worked values as
 scalars, broadcasting, out=, and which inputs numpy's casting refuses."""
 
 import os

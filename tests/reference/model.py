@@ -1,4 +1,4 @@
-"""Reference model of the thirteen body-composition figures.
+"""Reference model of the body-composition figures.
 
 Written independently of the C++ library, straight from the formulas and
 their grouping, so that the vectors it produces check the library rather
