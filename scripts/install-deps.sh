@@ -21,6 +21,7 @@ packages=(
     libbenchmark-dev
     help2man  # the quorin(1) man page, made from quorin --help
     libfmt-dev  # Dragonbox digits for quorin's shortest form of a double (header only)
+    clang-format  # the layout check of the C and C++ sources (.ci/format.sh)
     # The Python package (numpy ufuncs) and its tests, for /usr/bin/python3.
     python3-dev python3-numpy python3-pandas python3-pytest python3-dask python3-distributed
     python3-setuptools python3-pip python3-venv
