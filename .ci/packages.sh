@@ -68,7 +68,7 @@ cmake --preset windows-x64 -B "$scratch/windows-debug" -DCMAKE_BUILD_TYPE=Debug 
 cmake --build "$scratch/windows-debug" --target algorithm-quorin
 cmake -DOBJDUMP=x86_64-w64-mingw32-objdump \
       -DLIBRARY="$scratch/windows-debug/bin/libalgorithm-quorin-dastrelk_x64.dll" \
-      -P tests/check_dll_entry.cmake
+      -P tests/binary/check_dll_entry.cmake
 
 ls -l "$packages"
 echo "== packages took $((SECONDS - start)) s"

@@ -31,7 +31,7 @@ assert {"__init__.pyi", "py.typed", "report.json"} <= set(shipped), shipped
 print("installed:", aq.__file__, "getBFR(1, 22.8, 500, 30) =", aq.getBFR(1, 22.8, 500, 30))'
 # pip's build got the library's floating-point flags: no fused multiply-add.
 cmake -DOBJDUMP=objdump -DLIBRARY="$(echo "$work"/venv/lib/python3*/site-packages/algorithm_quorin/_ufuncs*.so)" \
-    -P "$root/tests/check_no_fma.cmake"
+    -P "$root/tests/binary/check_no_fma.cmake"
 QUORIN_REFERENCE_VECTORS=$build/tests/reference-vectors.txt QUORIN_EXPORTS_JSON=$build/generated/exports.json \
     "$work/venv/bin/python" -B -m pytest -q -p no:cacheprovider --rootdir "$work" \
     "$root/python/tests/test_ufuncs.py" -k reference_vectors

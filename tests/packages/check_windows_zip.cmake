@@ -17,7 +17,7 @@
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/ExportList.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/package_checks.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/../pe_headers.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../binary/pe_headers.cmake)
 
 set(library libalgorithm-quorin-dastrelk_x64)
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -122,4 +122,4 @@ list(LENGTH def_names count)
 message(STATUS "  both name the ${count} exports of src/exports.list")
 
 run("${CMAKE_COMMAND}" "-DOBJDUMP=${OBJDUMP}" "-DLIBRARY=${root}/bin/${library}.dll"
-    -P "${CMAKE_CURRENT_LIST_DIR}/../check_dll_entry.cmake")
+    -P "${CMAKE_CURRENT_LIST_DIR}/../binary/check_dll_entry.cmake")

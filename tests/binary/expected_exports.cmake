@@ -1,7 +1,7 @@
 # The library's whole dynamic interface, for the scripts that read a built
 # library's symbol table: the figures of src/exports.list and nothing else.
-include(${CMAKE_CURRENT_LIST_DIR}/../cmake/ExportList.cmake)
-quorin_read_export_list(${CMAKE_CURRENT_LIST_DIR}/../src/exports.list)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/ExportList.cmake)
+quorin_read_export_list(${CMAKE_CURRENT_LIST_DIR}/../../src/exports.list)
 set(QUORIN_EXPECTED_EXPORTS ${QUORIN_EXPORT_NAMES})
 
 # Sets <out> to a one-line account of how the names in <exported> differ

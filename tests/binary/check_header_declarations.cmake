@@ -4,8 +4,8 @@
 # and no other.
 #   cmake -DHEADER=<algorithm-quorin.h> -P check_header_declarations.cmake
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/../cmake/ExportList.cmake)
-quorin_read_export_list(${CMAKE_CURRENT_LIST_DIR}/../src/exports.list)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/ExportList.cmake)
+quorin_read_export_list(${CMAKE_CURRENT_LIST_DIR}/../../src/exports.list)
 
 file(READ "${HEADER}" text)
 
