@@ -25,7 +25,8 @@ list(JOIN _quorin_libc_flags " " _quorin_libc)
 set(CMAKE_C_FLAGS_INIT "${_quorin_cpu} ${_quorin_libc} -fstack-usage")
 set(CMAKE_CXX_FLAGS_INIT "${_quorin_cpu} ${_quorin_libc} -fstack-usage -fno-exceptions -fno-rtti")
 set(CMAKE_ASM_FLAGS_INIT "${_quorin_cpu}")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "${_quorin_cpu} ${_quorin_libc}")
+# (A link command has the compile flags already, the CPU's and the C
+# library's among them.)
 
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

@@ -37,7 +37,9 @@ void known_loop(uint32_t n) {
 void start_counter() {}
 uint32_t counter() {
     uint32_t n;
-    __asm__ volatile("csrr %0, minstret" : "=r"(n));
+    // (RV32IMAC's -march names no CSR extension; the board has it.)
+    __asm__ volatile(".option push\n .option arch, +zicsr\n csrr %0, minstret\n .option pop"
+                     : "=r"(n));
     return n;
 }
 void known_loop(uint32_t n) {
