@@ -199,12 +199,13 @@ export function trendChart({ key, title, unit, decimals, minSpan, rows, explain 
     if (measured.length <= mostDots) {
         for (const r of measured) svg.append(svgElement('circle', { cx: x(r.date.getTime()), cy: y(r.value), r: 2.5, class: 'dot' }));
     }
-    // One marker per pixel and value for the marked rows.
+    // The marked rows' squares, one per square's width and value, so that a
+    // run of them stays a row of squares rather than a bar.
     const placed = new Set();
     let markers = 0;
     for (const r of marked) {
         const [mx, my] = [x(r.date.getTime()), y(r.value)];
-        const spot = `${Math.round(mx)},${Math.round(my)},${r.mark}`;
+        const spot = `${Math.round(mx / 9)},${Math.round(my / 6)},${r.mark}`;
         if (placed.has(spot)) continue;
         placed.add(spot);
         markers++;
