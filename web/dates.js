@@ -1,8 +1,9 @@
 // The dates of a history file, ISO 8601 only: YYYY-MM-DD, optionally a
-// time THH:MM or THH:MM:SS, optionally a zone (Z or +HH:MM / -HH:MM). A
+// time THH:MM or THH:MM:SS (with a fraction, as JavaScript's toISOString
+// writes it), optionally a zone (Z or +HH:MM / -HH:MM). A
 // date without a zone is the reader's local time. Nothing else is guessed
 // at: 02.01.2026 and 01/02/2026 mean different days in different countries.
-const iso = /^(\d{4})-(\d{2})-(\d{2})(?:T(\d{2}):(\d{2})(?::(\d{2}))?(Z|[+-]\d{2}:\d{2})?)?$/;
+const iso = /^(\d{4})-(\d{2})-(\d{2})(?:T(\d{2}):(\d{2})(?::(\d{2})(\.\d{1,9})?)?(Z|[+-]\d{2}:\d{2})?)?$/;
 
 const daysIn = (year, month) => new Date(Date.UTC(year, month, 0)).getUTCDate();
 
@@ -14,7 +15,8 @@ export function readDate(text) {
     const match = iso.exec(text);
     if (!match) return { reason: `"${text}" is not a date written as YYYY-MM-DD (with THH:MM if wanted)` };
     const [year, month, day, hour = 0, minute = 0, second = 0] = match.slice(1, 7).map((part) => Number(part ?? 0));
-    const zone = match[7];
+    const milliseconds = match[7] ? Math.floor(Number(`0${match[7]}`) * 1000) : 0;
+    const zone = match[8];
     const [zoneHour, zoneMinute] = zone && zone !== 'Z' ? zone.slice(1).split(':').map(Number) : [0, 0];
     if (month < 1 || month > 12 || day < 1 || day > daysIn(year, month) ||
         hour > 23 || minute > 59 || second > 59 || zoneHour > 23 || zoneMinute > 59) {
@@ -23,13 +25,13 @@ export function readDate(text) {
     if (zone === undefined) {
         const local = new Date(2000, 0, 1);
         local.setFullYear(year, month - 1, day); // years 0 to 99 as written
-        local.setHours(hour, minute, second, 0);
+        local.setHours(hour, minute, second, milliseconds);
         return { date: local };
     }
     const offset = (zone === 'Z' ? 0 : (zone[0] === '-' ? -1 : 1) * (zoneHour * 60 + zoneMinute)) * 60000;
     const utc = new Date(0);
     utc.setUTCFullYear(year, month - 1, day);
-    utc.setUTCHours(hour, minute, second, 0);
+    utc.setUTCHours(hour, minute, second, milliseconds);
     return { date: new Date(utc.getTime() - offset) };
 }
 

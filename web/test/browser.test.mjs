@@ -287,27 +287,28 @@ test('the sample history: dated ticks, the change since the first day, a readout
 });
 
 test('the download is the CSV that quorin batch writes for the same file', async () => {
-    const file = join(site, 'sample-history.csv');
-    await loadHistory(file);
-    await page.click('#history-download');
-    const saved = join(work, 'downloads', 'sample-history-figures.csv');
-    for (let i = 0; i < 100 && !existsSync(saved); i++) await new Promise((done) => setTimeout(done, 50));
-    assert.ok(existsSync(saved), `nothing in ${readdirSync(join(work, 'downloads'))}`);
-    const native = spawnSync(setting('QUORIN_TOOL'), ['batch', '--quiet', file], { encoding: 'utf8' });
-    assert.equal(native.status, 0, native.stderr);
-    assert.equal(readFileSync(saved, 'utf8'), native.stdout);
+    // The sample's quoted notes, the child's marks and CRLF line ends.
+    const crlf = historyFile('crlf.csv', readFileSync(join(site, 'sample-history.csv'), 'utf8').replaceAll('\n', '\r\n'));
+    for (const file of [join(site, 'sample-history.csv'), childHistory(), crlf]) {
+        await loadHistory(file);
+        await page.click('#history-download');
+        const saved = join(work, 'downloads', file.split('/').pop().replace(/\.csv$/, '-figures.csv'));
+        for (let i = 0; i < 100 && !existsSync(saved); i++) await new Promise((done) => setTimeout(done, 50));
+        assert.ok(existsSync(saved), `nothing in ${readdirSync(join(work, 'downloads'))}`);
+        const native = spawnSync(setting('QUORIN_TOOL'), ['batch', '--quiet', file], { encoding: 'utf8' });
+        assert.equal(native.status, 0, native.stderr);
+        assert.equal(readFileSync(saved, 'utf8'), native.stdout, file);
+    }
 });
 
+// A girl weighed every week from 7 to 10.
+const ages = Array.from({ length: 4 * 52 }, (_, week) => 7 + Math.floor(week / 52));
+const childHistory = () => historyFile('child.csv', ['date,sex,age,height_cm,weight_kg,impedance', ...ages.map((age, week) =>
+    `${new Date(Date.UTC(2023, 0, 2 + 7 * week)).toISOString().slice(0, 10)},female,${age},` +
+    `${122 + week / 10 | 0},${(23 + week / 25).toFixed(1)},${700 - week}`)].join('\n') + '\n');
+
 test('a child\'s history: the age gate\'s defaults are squares outside the line, explained', async () => {
-    const lines = ['date,sex,age,height_cm,weight_kg,impedance'];
-    const ages = [];
-    for (let week = 0; week < 4 * 52; week++) {
-        const day = new Date(Date.UTC(2023, 0, 2 + 7 * week));
-        const age = 7 + Math.floor(week / 52);
-        ages.push(age);
-        lines.push(`${day.toISOString().slice(0, 10)},female,${age},${122 + week / 10 | 0},${(23 + week / 25).toFixed(1)},${700 - week}`);
-    }
-    assert.match(await loadHistory(historyFile('child.csv', `${lines.join('\n')}\n`)), /208 measurements$/);
+    assert.match(await loadHistory(childHistory()), /208 measurements$/);
     const gated = ages.filter((a) => a <= 9).length;
     const byKey = Object.fromEntries((await charts()).map((c) => [c.key, c]));
     for (const key of ['body_fat_rate', 'muscle_rate']) {
@@ -341,6 +342,8 @@ test('only ISO 8601 dates are read; the others are refused with their line', asy
         ['2026-01-05 08:30', true],
         ['2026-01-06T08:30', false],
         ['2026-01-06T08:30:15', false],
+        ['2026-01-06T08:30:15.250', false],
+        ['2026-01-06T08:30:15.', true],
         ['2026-01-06T24:00', true],
         ['2026-01-06T08:60', true],
         ['2026-01-06T23:30Z', false],
@@ -370,9 +373,7 @@ test('only ISO 8601 dates are read; the others are refused with their line', asy
         assert.equal(await readout(), '7 Jan 2026 20:30: 80.0 kg'); // 08:30 at +01:00
         await page.keyboard.press('ArrowLeft');
         assert.equal(await readout(), '7 Jan 2026 12:30: 80.0 kg'); // 23:30 UTC
-        await page.keyboard.press('ArrowLeft');
-        await page.keyboard.press('ArrowLeft');
-        await page.keyboard.press('ArrowLeft');
+        for (let i = 0; i < 4; i++) await page.keyboard.press('ArrowLeft');
         assert.equal(await readout(), '5 Jan 2026: 80.0 kg'); // local midnight, not the 4th
     } finally {
         await page.emulateTimezone();
