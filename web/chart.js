@@ -79,7 +79,7 @@ function valueTicks(v0, v1) {
  * same at one vertex per pixel column: each column's first, lowest, highest
  * and last point, in their order.
  */
-export function thinned(points) {
+function thinned(points) {
     if (points.length <= 4 * plotWidth) return points;
     const out = [];
     let column = [];
@@ -262,12 +262,16 @@ export function trendChart({ key, title, unit, decimals, minSpan, rows, explain 
     };
     svg.addEventListener('pointermove', pointAt);
     svg.addEventListener('pointerdown', pointAt);
+    // Home and End: the first and the last row; the arrows: the one before
+    // or after, starting from the last.
     svg.addEventListener('keydown', (event) => {
-        const moves = { ArrowLeft: -1, ArrowRight: 1, Home: -Infinity, End: Infinity };
-        if (!(event.key in moves)) return;
+        const last = shown.length - 1;
+        const step = { ArrowLeft: -1, ArrowRight: 1 }[event.key];
+        if (event.key === 'Home') showRow(0);
+        else if (event.key === 'End') showRow(last);
+        else if (step) showRow(current < 0 ? last : current + step);
+        else return;
         event.preventDefault();
-        const move = moves[event.key];
-        showRow(current < 0 && Number.isFinite(move) ? shown.length - 1 : current + (Number.isFinite(move) ? move : move > 0 ? shown.length : -shown.length));
     });
     return figure;
 }

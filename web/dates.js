@@ -5,7 +5,8 @@
 // at: 02.01.2026 and 01/02/2026 mean different days in different countries.
 const iso = /^(\d{4})-(\d{2})-(\d{2})(?:T(\d{2}):(\d{2})(?::(\d{2})(\.\d{1,9})?)?(Z|[+-]\d{2}:\d{2})?)?$/;
 
-const daysIn = (year, month) => new Date(Date.UTC(year, month, 0)).getUTCDate();
+const leap = (year) => year % 4 === 0 && (year % 100 !== 0 || year % 400 === 0);
+const daysIn = (year, month) => (month === 2 ? (leap(year) ? 29 : 28) : [4, 6, 9, 11].includes(month) ? 30 : 31);
 
 /**
  * The instant a date text names, as a Date; or {reason} when it is not an

@@ -338,6 +338,8 @@ test('only ISO 8601 dates are read; the others are refused with their line', asy
         ['1', true],
         ['2026-02-29', true],
         ['2024-02-29', false],
+        ['1900-02-29', true],
+        ['2026-04-31', true],
         ['2026-1-5', true],
         ['2026-01-05 08:30', true],
         ['2026-01-06T08:30', false],
