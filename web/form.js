@@ -78,7 +78,11 @@ form.addEventListener('submit', (event) => {
         const value = readTypedNumber(form.elements[name].value);
         if (value === undefined && optional.has(name)) continue;
         if (value === undefined || Number.isNaN(value)) {
-            unreadable.push({ field: name, reason: value === undefined ? 'is needed' : 'must be a number, like 68.5' });
+            const decimal = form.elements[name].inputMode === 'decimal';
+            unreadable.push({
+                field: name,
+                reason: value === undefined ? 'is needed' : `must be a number${decimal ? ', like 68.5' : ''}`,
+            });
         }
         input[name] = value;
     }

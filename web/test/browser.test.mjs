@@ -207,7 +207,7 @@ test('every refusal is shown at once, beside its field, in the form\'s words', a
     await fillForm({ sex: 'male', age: 30, heightCm: 175, weightKg: 70, impedance: 500 }, { weightKg: '7O', impedance: '5,0,0' });
     assert.deepEqual(await fieldErrors(), [
         ['weightKg', 'Weight must be a number, like 68.5.'],
-        ['impedance', 'Impedance must be a number, like 68.5.'],
+        ['impedance', 'Impedance must be a number.'],
     ]);
     await fillForm({ sex: 'male', age: 30, heightCm: 175, weightKg: 70, impedance: 500 });
     assert.deepEqual(await fieldErrors(), []);
