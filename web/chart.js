@@ -40,8 +40,11 @@ function timeTicks(t0, t1, most) {
         const ticks = [];
         const start = new Date(t0);
         start.setHours(0, 0, 0, 0);
+        // Months and years from a multiple of the step, so that a January
+        // (shown as its year) is among the ticks.
         if (unit !== 'day') start.setDate(1);
-        if (unit === 'year') start.setMonth(0);
+        if (unit === 'month') start.setMonth(Math.floor(start.getMonth() / n) * n);
+        if (unit === 'year') start.setFullYear(Math.floor(start.getFullYear() / n) * n, 0);
         const at = new Date(start);
         for (let i = 0; ticks.length <= most && at.getTime() <= t1; i++) {
             if (at.getTime() >= t0) ticks.push({ time: at.getTime(), unit });

@@ -80,15 +80,15 @@ after(async () => {
 
 // Only the width changes: a change of isMobile or hasTouch would make
 // puppeteer reload the page, and lose what the test put on it.
-const phone = () => page.setViewport({ width: 390, height: 844, deviceScaleFactor: 1 });
-const desktop = () => page.setViewport({ width: 1280, height: 800, deviceScaleFactor: 1 });
+const phone = (on = page) => on.setViewport({ width: 390, height: 844, deviceScaleFactor: 1 });
+const desktop = (on = page) => on.setViewport({ width: 1280, height: 800, deviceScaleFactor: 1 });
 
 /** Screenshots of the page as it is, at desktop and at phone width. */
-async function snapshots(name) {
-    await desktop();
-    await page.screenshot({ path: join(screenshots, `page-${name}-1280.png`), fullPage: true });
-    await phone();
-    await page.screenshot({ path: join(screenshots, `page-${name}-390.png`), fullPage: true });
+async function snapshots(name, on = page) {
+    await desktop(on);
+    await on.screenshot({ path: join(screenshots, `page-${name}-1280.png`), fullPage: true });
+    await phone(on);
+    await on.screenshot({ path: join(screenshots, `page-${name}-390.png`), fullPage: true });
 }
 
 /** axe-core's violations on the page as it is: none, at both widths. */
@@ -377,6 +377,7 @@ test('only ISO 8601 dates are read; the others are refused with their line', asy
         assert.equal(await readout(), '7 Jan 2026 12:30: 80.0 kg'); // 23:30 UTC
         for (let i = 0; i < 4; i++) await page.keyboard.press('ArrowLeft');
         assert.equal(await readout(), '5 Jan 2026: 80.0 kg'); // local midnight, not the 4th
+        await snapshots('history-dates');
     } finally {
         await page.emulateTimezone();
     }
@@ -433,6 +434,7 @@ test('opened as a file, the page says it must be served and how', async () => {
         const notice = await local.$eval('#served', (e) => (e.hidden ? '' : e.textContent));
         assert.match(notice, /must be served/);
         assert.match(notice, /python3 -m http\.server --bind 127\.0\.0\.1 8000/);
+        await snapshots('file', local);
     } finally {
         await local.close();
     }
