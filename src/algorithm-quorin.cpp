@@ -1,6 +1,8 @@
-// The thirteen body-composition figures, in the order a host calls them for
-// one measurement (the header's "typical call order"): height and index, the
-// figures measured from the impedance, then the rates derived from those.
+// The body-composition figures, in the order the public header declares
+// them (a host's call order is the header's "typical call order"): height
+// and index, bone, muscle, water and fat from the impedance, the rates
+// derived from those, then the visceral fat index, metabolic rate and body
+// age.
 //
 // Every expression is written with the grouping of its formula, one IEEE
 // operation after another; the target is compiled with floating-point
@@ -60,7 +62,65 @@ extern "C" double getBMI(double weight, double height) {
 }
 
 // ---------------------------------------------------------------------------
-// Body fat rate and body water: one shape for both sexes, numbers per sex.
+// Bone mass: the male formula has two age bands and the female one none, so
+// each sex is written out with its numbers.
+
+extern "C" double getBM(int sex, double /*ignored*/, double height, int age, int impedance,
+                        double mass) {
+    if (age <= 9) {
+        return 1.0;
+    }
+    double r = 1.0;
+    const double z = impedance;
+    const double years = age;
+    if (sex == quorin::male) {
+        const double height_term = (2.0 - (0.00055 * z)) * height;
+        if (age > 14) {
+            r = ((0.015 * mass) + height_term) - 1.15;
+        } else {
+            r = (((0.015 * mass) + height_term) + (0.035 * years)) - 1.79;
+        }
+    } else if (sex == quorin::female) {
+        r = ((((0.000022 * z) * mass) + ((4.99 - (0.00284 * z)) * height)) + (0.0012 * z)) - 4.45;
+    }
+    // Between 2 % and 15 % of the body mass (the upper bound wins when they
+    // cross, as they do for a negative mass), and never below 1 kg, which
+    // wins over both.
+    r = at_least(r, 0.02 * mass);
+    r = at_most(r, 0.15 * mass);
+    r = at_least(r, 1.0);
+    return r;
+}
+
+// ---------------------------------------------------------------------------
+// Muscle rate: a weight and a height term whose coefficients depend on the
+// impedance, m = (p + q*z) * weight + (u - v*z) * height, then a band term.
+// The bands differ in shape between the sexes (only the younger male band
+// has an age term), so each sex is written out with its numbers.
+
+extern "C" double getROM(int sex, double weight, double height, int age, int impedance) {
+    // The gated default 5.0 lies below the lower bound and is returned as is.
+    if (age <= 9) {
+        return 5.0;
+    }
+    double r = 5.0;
+    const double z = impedance;
+    const double years = age;
+    const bool older = age > 15;  // this band boundary is 15, not 14
+    if (sex == quorin::male) {
+        const double m = ((0.2196 + (0.0001262 * z)) * weight) + ((49.64 - (0.031 * z)) * height);
+        r = older ? (m + (0.018 * z)) - 36.12 : ((m + (0.018 * z)) + (0.52 * years)) - 46.5;
+    } else if (sex == quorin::female) {
+        const double m = ((0.0448 + (0.0001555 * z)) * weight) + ((55.76 - (0.032 * z)) * height);
+        r = older ? (m + (0.026 * z)) - 45.51 : (m + (0.0225 * z)) - 44.41;
+    }
+    r = at_most(r, 75.0);
+    r = at_least(r, 15.0);
+    return r;
+}
+
+// ---------------------------------------------------------------------------
+// Body water and body fat rate: one shape for both sexes, numbers per sex.
 // Each has an impedance index term, 1e6 / ((scale * z - offset) * bmi), and a
 // reciprocal term, reciprocal / z.
 
@@ -95,6 +155,31 @@ constexpr WaterCoefficients water_female{{2.467, 75.37}, 14215.0, {0.034, 43.2}}
 
 }  // namespace
 
+extern "C" double getVWC(int sex, double bmi, int impedance, int age) {
+    if (age <= 4) {
+        return 60.0;
+    }
+    double r = 60.0;
+    if (const WaterCoefficients* k = for_sex(sex, water_male, water_female)) {
+        const double z = impedance;
+        const double years = age;
+        const double index_term = 1000000.0 / (((k->index.scale * z) - k->index.offset) * bmi);
+        r = ((index_term - (k->reciprocal / z)) - (k->band.per_year * years)) + k->band.constant;
+    }
+    r = at_least(r, 20.0);
+    r = at_most(r, 70.0);
+    return r;
+}
+
+// Water in the fat-free mass: percent per cent of what is left of total
+// once part is taken away.
+extern "C" double getVWCOFPC(double total, double part, double percent) {
+    if (part > total) {
+        return 60.0;
+    }
+    return ((total - part) * percent) / 100.0;
+}
+
 extern "C" double getBFR(int sex, double bmi, int impedance, int age) {
     if (age <= 9) {
         return 5.0;
@@ -118,77 +203,60 @@ extern "C" double getBFR(int sex, double bmi, int impedance, int age) {
     return r;
 }
 
-extern "C" double getVWC(int sex, double bmi, int impedance, int age) {
+// ---------------------------------------------------------------------------
+// The derived rates, from figures the host already holds: a number or two
+// per sex, written in place.
+
+// Subcutaneous fat rate, scaled from the body fat rate.
+extern "C" double getSFR(int sex, int age, double fatRate) {
     if (age <= 4) {
-        return 60.0;
+        return 10.0;
     }
-    double r = 60.0;
-    if (const WaterCoefficients* k = for_sex(sex, water_male, water_female)) {
-        const double z = impedance;
-        const double years = age;
-        const double index_term = 1000000.0 / (((k->index.scale * z) - k->index.offset) * bmi);
-        r = ((index_term - (k->reciprocal / z)) - (k->band.per_year * years)) + k->band.constant;
+    double r = 10.0;
+    if (sex == quorin::male) {
+        r = 0.898 * fatRate;
+    } else if (sex == quorin::female) {
+        r = (0.876 * fatRate) + 1.66;
     }
-    r = at_least(r, 20.0);
-    r = at_most(r, 70.0);
-    return r;
+    return at_least(r, 10.0);
 }
 
-// ---------------------------------------------------------------------------
-// Muscle rate: a weight and a height term whose coefficients depend on the
-// impedance, m = (p + q*z) * weight + (u - v*z) * height, then a band term.
-// The bands differ in shape between the sexes (only the younger male band
-// has an age term), so each sex is written out with its numbers.
-
-extern "C" double getROM(int sex, double weight, double height, int age, int impedance) {
-    // The gated default 5.0 lies below the lower bound and is returned as is.
-    if (age <= 9) {
-        return 5.0;
+// Skeletal muscle rate, scaled from the muscle rate.
+extern "C" double getROSM(int age, int sex, double muscleRate, double /*ignored*/) {
+    if (age <= 14) {
+        return 0.0;
     }
-    double r = 5.0;
-    const double z = impedance;
-    const double years = age;
-    const bool older = age > 15;  // this band boundary is 15, not 14
+    double r = 0.0;
     if (sex == quorin::male) {
-        const double m = ((0.2196 + (0.0001262 * z)) * weight) + ((49.64 - (0.031 * z)) * height);
-        r = older ? (m + (0.018 * z)) - 36.12 : ((m + (0.018 * z)) + (0.52 * years)) - 46.5;
+        r = 0.895 * muscleRate;
     } else if (sex == quorin::female) {
-        const double m = ((0.0448 + (0.0001555 * z)) * weight) + ((55.76 - (0.032 * z)) * height);
-        r = older ? (m + (0.026 * z)) - 45.51 : (m + (0.0225 * z)) - 44.41;
+        r = (0.857 * muscleRate) - 0.36;
     }
-    r = at_most(r, 75.0);
-    r = at_least(r, 15.0);
-    return r;
+    return r;  // no bound of any kind
 }
 
-// ---------------------------------------------------------------------------
-// Bone mass: the male formula has two age bands and the female one none, so
-// each sex is written out with its numbers.
+namespace {
 
-extern "C" double getBM(int sex, double /*ignored*/, double height, int age, int impedance,
-                        double mass) {
-    if (age <= 9) {
-        return 1.0;
+// The protein's share of what remains, per sex.
+constexpr double protein_share_male = 0.8;
+constexpr double protein_share_female = 0.75;
+
+}  // namespace
+
+extern "C" double getPP(double percentA, double percentB, double numerator, double denominator,
+                        int age, int sex) {
+    if (age <= 4) {
+        return 10.0;
     }
-    double r = 1.0;
-    const double z = impedance;
-    const double years = age;
-    if (sex == quorin::male) {
-        const double height_term = (2.0 - (0.00055 * z)) * height;
-        if (age > 14) {
-            r = ((0.015 * mass) + height_term) - 1.15;
-        } else {
-            r = (((0.015 * mass) + height_term) + (0.035 * years)) - 1.79;
-        }
-    } else if (sex == quorin::female) {
-        r = ((((0.000022 * z) * mass) + ((4.99 - (0.00284 * z)) * height)) + (0.0012 * z)) - 4.45;
+    double r = 10.0;
+    if (const double* share = for_sex(sex, protein_share_male, protein_share_female)) {
+        // What remains of 100 after both percentages and the quotient (the
+        // quotient is taken away as it is, not as a percentage).
+        const double remainder = ((100.0 - percentA) - percentB) - (numerator / denominator);
+        r = *share * remainder;
     }
-    // Between 2 % and 15 % of the body mass (the upper bound wins when they
-    // cross, as they do for a negative mass), and never below 1 kg, which
-    // wins over both.
-    r = at_least(r, 0.02 * mass);
-    r = at_most(r, 0.15 * mass);
-    r = at_least(r, 1.0);
+    r = at_least(r, 10.0);
+    r = at_most(r, 50.0);
     return r;
 }
 
@@ -287,68 +355,4 @@ extern "C" int getBodyAge(int age, double bmi, int sex) {
     r = at_least(r, youngest);
     r = at_most(r, oldest);
     return round_to_int(r);
-}
-
-// ---------------------------------------------------------------------------
-// The derived rates, from figures the host already holds: a number or two
-// per sex, written in place.
-
-// Subcutaneous fat rate, scaled from the body fat rate.
-extern "C" double getSFR(int sex, int age, double fatRate) {
-    if (age <= 4) {
-        return 10.0;
-    }
-    double r = 10.0;
-    if (sex == quorin::male) {
-        r = 0.898 * fatRate;
-    } else if (sex == quorin::female) {
-        r = (0.876 * fatRate) + 1.66;
-    }
-    return at_least(r, 10.0);
-}
-
-// Skeletal muscle rate, scaled from the muscle rate.
-extern "C" double getROSM(int age, int sex, double muscleRate, double /*ignored*/) {
-    if (age <= 14) {
-        return 0.0;
-    }
-    double r = 0.0;
-    if (sex == quorin::male) {
-        r = 0.895 * muscleRate;
-    } else if (sex == quorin::female) {
-        r = (0.857 * muscleRate) - 0.36;
-    }
-    return r;  // no bound of any kind
-}
-
-extern "C" double getVWCOFPC(double total, double part, double percent) {
-    if (part > total) {
-        return 60.0;
-    }
-    return ((total - part) * percent) / 100.0;
-}
-
-namespace {
-
-// The protein's share of what remains, per sex.
-constexpr double protein_share_male = 0.8;
-constexpr double protein_share_female = 0.75;
-
-}  // namespace
-
-extern "C" double getPP(double percentA, double percentB, double numerator, double denominator,
-                        int age, int sex) {
-    if (age <= 4) {
-        return 10.0;
-    }
-    double r = 10.0;
-    if (const double* share = for_sex(sex, protein_share_male, protein_share_female)) {
-        // What remains of 100 after both percentages and the quotient (the
-        // quotient is taken away as it is, not as a percentage).
-        const double remainder = ((100.0 - percentA) - percentB) - (numerator / denominator);
-        r = *share * remainder;
-    }
-    r = at_least(r, 10.0);
-    r = at_most(r, 50.0);
-    return r;
 }
