@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "arguments.hpp"
-#include "batch.hpp"
+#include "batch/batch.hpp"
 #include "command_line.hpp"
 #include "exports.hpp"
 #include "format.hpp"

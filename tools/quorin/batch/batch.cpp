@@ -1,4 +1,4 @@
-#include "batch.hpp"
+#include "batch/batch.hpp"
 
 #include <cerrno>
 #include <csignal>
@@ -15,11 +15,11 @@
 #endif
 
 #include "arguments.hpp"
-#include "batch_columns.hpp"
-#include "batch_options.hpp"
-#include "batch_progress.hpp"
-#include "batch_rows.hpp"
-#include "batch_writer.hpp"
+#include "batch/columns.hpp"
+#include "batch/options.hpp"
+#include "batch/progress.hpp"
+#include "batch/rows.hpp"
+#include "batch/writer.hpp"
 #include "csv_reader.hpp"
 #include "format.hpp"
 #include "report.hpp"

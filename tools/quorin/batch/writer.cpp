@@ -1,4 +1,4 @@
-#include "batch_writer.hpp"
+#include "batch/writer.hpp"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "batch_columns.hpp"
+#include "batch/columns.hpp"
 
 #include <string_view>
 

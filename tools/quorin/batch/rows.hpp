@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "batch_columns.hpp"
-#include "batch_options.hpp"
-#include "batch_writer.hpp"
+#include "batch/columns.hpp"
+#include "batch/options.hpp"
+#include "batch/writer.hpp"
 #include "csv_reader.hpp"
 #include "report.hpp"
 

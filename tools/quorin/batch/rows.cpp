@@ -1,4 +1,4 @@
-#include "batch_rows.hpp"
+#include "batch/rows.hpp"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "batch_options.hpp"
+#include "batch/options.hpp"
 
 #include "arguments.hpp"
 #include "command_line.hpp"
