@@ -2,6 +2,7 @@
 // command line, calls the library and formats what comes back; the figures
 // themselves are all the library's.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 #include "arguments.hpp"
 #include "batch/batch.hpp"
 #include "command_line.hpp"
+#include "exit_status.hpp"
 #include "exports.hpp"
 #include "format.hpp"
 #include "report.hpp"
@@ -94,6 +96,10 @@ std::string run(const std::vector<std::string_view>& words) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> words(argv + 1, argv + argc);
+#ifdef SIGPIPE
+    // A closed pipe is a failed write with a message, not a silent death.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     if (!words.empty() && words[0] == "batch") {
         // Streams its output as it goes, with a status of its own.
         return batch_command(std::vector<std::string_view>(words.begin() + 1, words.end()));
@@ -103,7 +109,7 @@ int main(int argc, char** argv) {
         output = run(words);
     } catch (const UsageError& error) {
         std::fprintf(stderr, "quorin: %s\n", error.what());
-        return 2;
+        return exit_bad_input;
     }
     const bool written = std::fwrite(output.data(), 1, output.size(), stdout) == output.size();
     if (!written || std::fflush(stdout) != 0) {
@@ -111,7 +117,7 @@ int main(int argc, char** argv) {
         const bool command = words[0] == "report" || words[0] == "call";
         std::fprintf(stderr, "quorin: %s%scannot write the output: %s\n",
                      command ? argv[1] : "", command ? ": " : "", std::strerror(error));
-        return 1;
+        return exit_output_incomplete;
     }
-    return 0;
+    return exit_success;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "algorithm-quorin.h"
+#include "exit_status.hpp"
 #include "exports.hpp"
 #include "format.hpp"
 #include "report.hpp"
@@ -89,13 +90,7 @@ std::string help_entry() {
     return entry("-h, --help", "this help; after report or call, that command's help");
 }
 
-const char* const exit_status =
-    "\n"
-    "Exit status:\n"
-    "  0  success\n"
-    "  1  the output could not be written (one line on stderr)\n"
-    "  2  bad input: an unknown command or option, a malformed or out-of-range\n"
-    "     value, a missing option (one line on stderr, nothing on stdout)\n";
+const std::string exit_status = std::string("\n") + exit_status_text();
 
 const std::string report_example =
     "  quorin report --sex male --age 30 --height 175 --weight 70 --impedance 500\n" +
@@ -104,6 +99,19 @@ const std::string call_example =
     "  quorin call getBFR 1 22.8 500 30\n" + entry("", "prints 17.7125716109557");
 
 }  // namespace
+
+const char* exit_status_text() {
+    return "Exit status:\n"
+           "  0  success\n"
+           "  1  batch: a row was rejected (named on stderr); the others were written\n"
+           "  2  bad input: an unknown command or option, a malformed or out-of-range\n"
+           "     value, a missing option, an unreadable file, a refused header (one\n"
+           "     line on stderr, nothing on stdout)\n"
+           "  3  the output is incomplete: a write failed (a full disk, a closed pipe:\n"
+           "     never a silent death by SIGPIPE), or batch stopped reading part way\n"
+           "  A batch run stopped by SIGTERM, SIGINT or SIGHUP writes the rows it has\n"
+           "  computed and its summary, then ends by that signal (a shell shows 128 + N).\n";
+}
 
 std::string usage_text() {
     return std::string("Usage: ") + report_synopsis + "  or:  " + call_synopsis +

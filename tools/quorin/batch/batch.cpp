@@ -1,13 +1,11 @@
 #include "batch/batch.hpp"
 
-#include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <csignal>
+#include <memory>
 #include <string>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef _WIN32
@@ -16,11 +14,14 @@
 
 #include "arguments.hpp"
 #include "batch/columns.hpp"
+#include "batch/input.hpp"
 #include "batch/options.hpp"
 #include "batch/progress.hpp"
 #include "batch/rows.hpp"
+#include "batch/signals.hpp"
 #include "batch/writer.hpp"
 #include "csv_reader.hpp"
+#include "exit_status.hpp"
 #include "format.hpp"
 #include "report.hpp"
 
@@ -28,52 +29,82 @@ namespace quorin_tool {
 
 namespace {
 
-#ifndef O_BINARY
-constexpr int O_BINARY = 0;
-#endif
-
 void say(const std::string& line) {
     const std::string text = "quorin: batch: " + line + "\n";
     std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
-// The measurement file: standard input for "-". A file that cannot be
-// opened is a UsageError.
-int open_input(const std::string& file) {
-    if (file == "-") {
-#ifdef _WIN32
-        _setmode(0, _O_BINARY);
-#endif
-        return 0;
+// A progress line only where someone watches it: stderr a terminal that
+// is not also where the rows go.
+bool stderr_is_own_terminal() {
+    if (isatty(2) == 0) {
+        return false;
     }
-    const int fd = ::open(file.c_str(), O_RDONLY | O_BINARY);
-    if (fd < 0) {
-        throw UsageError(file + ": " + std::strerror(errno));
-    }
-    return fd;
+    struct stat err {};
+    struct stat out {};
+    return fstat(2, &err) != 0 || fstat(1, &out) != 0 || err.st_dev != out.st_dev ||
+           err.st_ino != out.st_ino;
 }
 
-// The size of a regular file, for the progress line; 0 when unknown.
-std::uint64_t input_size(int fd) {
-    struct stat about {};
-    if (fstat(fd, &about) != 0 || !S_ISREG(about.st_mode)) {
-        return 0;
-    }
-    return static_cast<std::uint64_t>(about.st_size);
-}
+// How a run ended.
+enum class Ending { complete, signal, read_failed, write_failed };
 
 struct Counts {
     std::uint64_t rows = 0;
-    std::uint64_t written = 0;
     std::uint64_t rejected = 0;
+    Ending ending = Ending::complete;
+    std::uint64_t stop_line = 0;   // the first input line not read
+    std::uint64_t lines_left = 0;  // after a read failure: lines not read
 };
 
+// For a rejected record read over several lines: which, and why.
+std::string spanned_lines(const CsvRecord& record) {
+    if (record.last_line <= record.line) {
+        return "";
+    }
+    std::string note = "; lines " + std::to_string(record.line) + "\u2013" +
+                       std::to_string(record.last_line) + " were read as one record";
+    if (record.quote_opened != 0) {
+        note += ": the quote opened on line " + std::to_string(record.quote_opened);
+        note += record.quote_closed != 0 ? " closes on line " + std::to_string(record.quote_closed)
+                                         : " is never closed";
+    }
+    return note;
+}
+
+// A header of one column holding another delimiter: the hint to give.
+std::string delimiter_hint(const CsvRecord& header, char delimiter) {
+    if (header.fields.size() != 1) {
+        return "";
+    }
+    struct Other {
+        char c;
+        const char* hint;
+    };
+    constexpr Other others[] = {
+        {';', "; is it delimited by ';'? give --delimiter ';'"},
+        {'\t', "; is it delimited by tabs? give --delimiter tab"},
+        {',', "; is it delimited by ','? give --delimiter ','"},
+    };
+    for (const Other& other : others) {
+        if (other.c != delimiter && header.text.find(other.c) != std::string_view::npos) {
+            return other.hint;
+        }
+    }
+    return "";
+}
+
+void read_rows(const BatchRequest& request, const std::string& name, CsvReader& reader,
+               CsvRecord& record, const Columns& columns, RowReader& rows, RowWriter& writer,
+               Progress& progress, Counts& counts);
+
 // Reads the header, then every row; a problem with the header is a
-// UsageError (nothing written yet), a failed read or write part way a
-// CsvReadError or WriteError.
-void run_batch(const BatchRequest& request, const std::string& name, int fd, Progress& progress,
-               Counts& counts) {
-    CsvReader reader(fd, request.delimiter);
+// UsageError (nothing written yet). A failed write is a WriteError, with
+// the rows that reached the output counted by 'out'.
+void run_batch(const BatchRequest& request, const std::string& name, BatchInput& input,
+               BlockWriter& out, Progress& progress, Counts& counts) {
+    CsvReader reader([&input](char* into, std::size_t room) { return input.read(into, room); },
+                     request.delimiter);
     CsvRecord record;
     try {
         if (!reader.next(record)) {
@@ -84,61 +115,76 @@ void run_batch(const BatchRequest& request, const std::string& name, int fd, Pro
     }
     if (record.fault != nullptr) {
         throw UsageError(name + ":" + std::to_string(record.line) + ": header: " +
-                         "column " + std::to_string(record.fault_field + 1) + ": " +
+                         (record.fault_field == CsvRecord::whole_record
+                              ? std::string()
+                              : "column " + std::to_string(record.fault_field + 1) + ": ") +
                          record.fault);
     }
     Columns columns;
     try {
         columns = map_columns(record);
     } catch (const UsageError& error) {
-        // One column holding the others: another delimiter.
-        std::string hint;
-        if (record.fields.size() == 1) {
-            if (record.text.find(';') != std::string_view::npos) {
-                hint = "; is it delimited by ';'? give --delimiter ';'";
-            } else if (record.text.find('\t') != std::string_view::npos) {
-                hint = "; is it delimited by tabs? give --delimiter tab";
-            }
-        }
-        throw UsageError(name + ":" + std::to_string(record.line) + ": " + error.what() + hint);
+        throw UsageError(name + ":" + std::to_string(record.line) + ": " + error.what() +
+                         delimiter_hint(record, request.delimiter));
     }
-#ifdef _WIN32
-    _setmode(1, _O_BINARY);
-#endif
-    BlockWriter out(1);
     RowWriter writer(columns, request, out);
     RowReader rows(columns, request);
+    input.on_wait([&out] { out.flush(); });
+    try {
+        writer.header();
+        read_rows(request, name, reader, record, columns, rows, writer, progress, counts);
+        out.flush();
+    } catch (const WriteError&) {
+        counts.stop_line = reader.line();
+        throw;
+    }
+}
+
+// Every row after the header, until the end of the input, a stop signal
+// or a read that fails.
+void read_rows(const BatchRequest& request, const std::string& name, CsvReader& reader,
+               CsvRecord& record, const Columns& columns, RowReader& rows, RowWriter& writer,
+               Progress& progress, Counts& counts) {
     Measurement m;
     std::string why;
-    const auto reject = [&](const std::string& reason) {
+    // A record broken in its structure (a fault, a wrong count of fields)
+    // and read over several lines is most likely a stray quote: say so.
+    const auto reject = [&](const std::string& reason, bool broken = false) {
         ++counts.rejected;
-        progress.say(name + ":" + std::to_string(record.line) + ": " + reason);
+        progress.say(name + ":" + std::to_string(record.line) + ": " + reason +
+                     (broken ? spanned_lines(record) : ""));
     };
-    writer.header();
     for (;;) {
         try {
-            if (!reader.next(record)) {
+            if (StopSignals::received() != 0 || !reader.next(record)) {
                 break;
             }
+        } catch (const StopRequested&) {
+            break;
         } catch (const CsvReadError& error) {
-            out.flush();  // the rows before it are written whole
-            throw CsvReadError(std::to_string(reader.line()) + ": " + error.what(),
-                               error.errno_value);
+            counts.ending = Ending::read_failed;
+            counts.stop_line = reader.line();
+            say(name + ":" + std::to_string(reader.line()) + ": " + error.what() +
+                "; reading stopped");
+            counts.lines_left = error.errno_value == 0 ? reader.lines_left() : 0;
+            return;
         }
         ++counts.rows;
         progress.update(reader.bytes_done(), counts.rows);
         if (record.fault != nullptr) {
-            reject((record.fault_field < columns.names.size()
+            reject((record.fault_field == CsvRecord::whole_record ? std::string("row")
+                    : record.fault_field < columns.names.size()
                         ? columns.display_name(record.fault_field)
                         : "column " + std::to_string(record.fault_field + 1)) +
-                   ": " + record.fault);
+                   ": " + record.fault, true);
             continue;
         }
         if (record.fields.size() != columns.names.size()) {
             const bool more = record.fields.size() > columns.names.size();
             reject("row: " + std::to_string(record.fields.size()) +
                    " fields where the header has " + std::to_string(columns.names.size()) +
-                   (more && request.delimiter == ',' ? " (a decimal comma in a number?)" : ""));
+                   (more && request.delimiter == ',' ? " (a decimal comma in a number?)" : ""),
+                   true);
             continue;
         }
         if (!rows.read(record, m, why)) {
@@ -150,16 +196,44 @@ void run_batch(const BatchRequest& request, const std::string& name, int fd, Pro
             reject(why);
             continue;
         }
-        ++counts.written;
     }
-    out.flush();
+    if (StopSignals::received() != 0) {
+        counts.ending = Ending::signal;
+        counts.stop_line = reader.line();
+    }
+}
+
+std::string summary(const Counts& counts, std::uint64_t written) {
+    std::string text = std::to_string(counts.rows) + " rows: " + std::to_string(written) +
+                       " written, " + std::to_string(counts.rejected) + " rejected";
+    const std::string line = std::to_string(counts.stop_line);
+    switch (counts.ending) {
+        case Ending::complete:
+            break;
+        case Ending::signal:
+            text += "; stopped by " + signal_name(StopSignals::received()) + " at input line " +
+                    line;
+            break;
+        case Ending::read_failed:
+            text += "; reading stopped at input line " + line;
+            if (counts.lines_left > 0) {
+                text += ", " + std::to_string(counts.lines_left) +
+                        (counts.lines_left == 1 ? " line" : " lines") + " not read";
+            }
+            break;
+        case Ending::write_failed:
+            text += "; stopped by a failed write at input line " + line;
+            break;
+    }
+    return text + "\n";
 }
 
 }  // namespace
 
 int batch_command(const std::vector<std::string_view>& words) {
     BatchRequest request;
-    int fd = -1;
+    std::unique_ptr<BatchInput> input;
+    std::string name;
     try {
         request = parse_batch_options(words);
         if (request.help) {
@@ -167,71 +241,90 @@ int batch_command(const std::vector<std::string_view>& words) {
             const bool written = std::fwrite(help.data(), 1, help.size(), stdout) == help.size() &&
                                  std::fflush(stdout) == 0;
             if (!written) {
-                std::perror("quorin: batch: writing the help");
+                std::perror("quorin: batch: cannot write the output");
             }
-            return written ? 0 : 1;
+            return written ? exit_success : exit_output_incomplete;
         }
-        fd = open_input(request.file);
+        name = request.file == "-" ? "<stdin>" : request.file;
+        input = std::make_unique<BatchInput>(request.file, name);
     } catch (const UsageError& error) {
-        std::fprintf(stderr, "quorin: batch: %s\n", error.what());
-        return 2;
+        say(error.what());
+        return exit_bad_input;
     }
-#ifdef SIGPIPE
-    // A closed pipe is a failed write with a message, not a silent death.
-    std::signal(SIGPIPE, SIG_IGN);
+#ifdef SIGXFSZ
+    // A file over the size limit is a failed write with a message.
+    std::signal(SIGXFSZ, SIG_IGN);
 #endif
-    const std::string name = request.file == "-" ? "<stdin>" : request.file;
-    Progress progress(!request.quiet && isatty(2), input_size(fd));
+    const StopSignals stop_signals;
+    Progress progress(!request.quiet && stderr_is_own_terminal(), input->size());
+#ifdef _WIN32
+    _setmode(1, _O_BINARY);
+#endif
+    BlockWriter out(1);
     Counts counts;
-    int status = 0;
     try {
-        run_batch(request, name, fd, progress, counts);
+        run_batch(request, name, *input, out, progress, counts);
     } catch (const UsageError& error) {
         progress.finish();
         say(error.what());
-        return 2;
-    } catch (const CsvReadError& error) {
-        progress.finish();
-        say(name + ":" + error.what() + "; reading stopped");
-        status = 1;
+        return exit_bad_input;
     } catch (const WriteError& error) {
-        // How many rows reached the output is not known: no summary.
         progress.finish();
         say(std::string("cannot write the output: ") + error.what());
-        return 1;
+        counts.ending = Ending::write_failed;
     }
     progress.finish();
-    if (fd > 0) {
-        ::close(fd);
+    if (!request.quiet || counts.ending != Ending::complete) {
+        const std::string text = summary(counts, out.rows_written());
+        std::fwrite(text.data(), 1, text.size(), stderr);
+        std::fflush(stderr);
     }
-    if (!request.quiet) {
-        const std::string summary = std::to_string(counts.rows) + " rows: " +
-                                    std::to_string(counts.written) + " written, " +
-                                    std::to_string(counts.rejected) + " rejected\n";
-        std::fwrite(summary.data(), 1, summary.size(), stderr);
+    switch (counts.ending) {
+        case Ending::signal:
+            StopSignals::die();
+        case Ending::read_failed:
+        case Ending::write_failed:
+            return exit_output_incomplete;
+        case Ending::complete:
+            break;
     }
-    if (status != 0) {
-        return status;
-    }
-    return counts.rejected > 0 ? 1 : 0;
+    return counts.rejected > 0 ? exit_rows_rejected : exit_success;
 }
 
 std::string batch_usage_text() {
+    return "Usage: quorin batch [FILE|-] [--format csv|jsonl] [--hydration PCT]\n"
+           "                    [--delimiter ,|;|tab] [--decimal-comma]\n"
+           "                    [--replace-figures] [--quiet]\n"
+           "\n" +
+           batch_section() + "\n" + exit_status_text() +
+           "\n"
+           "Example:\n"
+           "  quorin batch history.csv > figures.csv\n";
+}
+
+std::string batch_section() {
     std::string hydration_default;
     append_shortest(hydration_default, range_of(Quantity::hydration_pct).default_value);
-    return "Usage: quorin batch [FILE|-] [--format csv|jsonl] [--hydration PCT]\n"
-           "                    [--delimiter ,|;|tab] [--decimal-comma] [--quiet]\n"
-           "\n"
-           "Batch:\n"
+    return "Batch:\n"
            "  Reads measurements from a CSV file (- or none: standard input) and writes\n"
            "  every figure of each to standard output, the same figures as quorin report\n"
            "  --json. The header names the columns, in any order, case and surrounding\n"
            "  spaces ignored: sex (male, female, 1 or 2), age, height_cm, weight_kg,\n"
            "  impedance, and optionally hydration (per cent; an empty cell takes\n"
-           "  --hydration). Every other column passes through unchanged. A row that\n"
-           "  cannot be read or is outside the report's ranges is not written: stderr\n"
-           "  gets FILE:LINE: column: reason, and at the end N rows: M written, K\n"
-           "  rejected. Blank lines are skipped.\n"
+           "  --hydration). Every other column passes through unchanged, byte for byte:\n"
+           "  that is what lets the output join back to the input. A cell starting with\n"
+           "  =, +, - or @ stays as it is too, so a spreadsheet may run it as a formula\n"
+           "  when it opens the output. A row that cannot be read or is outside the\n"
+           "  report's ranges is not written: stderr gets FILE:LINE: column: reason, and\n"
+           "  at the end N rows: M written, K rejected. Blank lines are skipped; a line\n"
+           "  longer than 8 MiB is rejected and skipped. A file read and written at once\n"
+           "  is refused.\n"
+           "\n"
+           "  The output goes out in whole rows: on SIGTERM, SIGINT or SIGHUP reading\n"
+           "  stops, the rows computed are written and the summary ends \"stopped by\n"
+           "  SIGTERM at input line L\"; a write that fails (a full disk) leaves no part\n"
+           "  of a row behind, and the summary says how far it came. From a pipe or a\n"
+           "  FIFO, rows are written as they come (tail -f log.csv | quorin batch).\n"
            "\n"
            "Options of batch (each once, as --name VALUE or --name=VALUE):\n"
            "  --format FORMAT    csv: the input columns, one column per figure, then\n"
@@ -240,20 +333,14 @@ std::string batch_usage_text() {
            "                     strings under \"input\"\n"
            "  --hydration PCT    for rows without their own (default " + hydration_default + ")\n"
            "  --delimiter DELIM  , (the default), ; or tab, for the input and the output\n"
-           "  --decimal-comma    read 70,5 as 70.5 (with --delimiter ';' only)\n"
-           "  --quiet            no progress line and no summary; rejected rows are\n"
-           "                     still reported\n"
-           "  -h, --help         this help\n"
-           "\n"
-           "Exit status:\n"
-           "  0  every row written\n"
-           "  1  a row rejected, or the input could not be read or the output written\n"
-           "     part way\n"
-           "  2  a bad option, an unreadable file, or a header without the measurement\n"
-           "     columns (one line on stderr, nothing on stdout)\n"
-           "\n"
-           "Example:\n"
-           "  quorin batch history.csv > figures.csv\n";
+           "  --decimal-comma    read 70,5 as 70.5, and write the figures so (with\n"
+           "                     --delimiter ';' only)\n"
+           "  --replace-figures  leave out the input columns named like a figure or\n"
+           "                     notes (a file batch wrote before) and write fresh ones;\n"
+           "                     without it such a file is refused in CSV (status 2)\n"
+           "  --quiet            no progress line and no summary (unless the run stops\n"
+           "                     early); rejected rows are still reported\n"
+           "  -h, --help         this help\n";
 }
 
 }  // namespace quorin_tool

@@ -1,8 +1,11 @@
 #include "batch/columns.hpp"
 
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "arguments.hpp"
+#include "report.hpp"
 
 namespace quorin_tool {
 
@@ -12,8 +15,8 @@ constexpr const char* input_names[input_count] = {
     "sex", "age", "height_cm", "weight_kg", "impedance", "hydration",
 };
 
-// A header name as it is matched: without surrounding blanks, in lower
-// case.
+}  // namespace
+
 std::string normalized(std::string_view name) {
     std::string out(without_blanks(name));
     for (char& c : out) {
@@ -23,8 +26,6 @@ std::string normalized(std::string_view name) {
     }
     return out;
 }
-
-}  // namespace
 
 std::string_view without_blanks(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -39,28 +40,24 @@ std::string_view without_blanks(std::string_view text) {
 
 std::string Columns::display_name(std::size_t column) const {
     const std::string_view name = without_blanks(names[column]);
-    for (const char c : name) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-            return quoted(name);
-        }
-    }
-    return std::string(name);
+    return has_hidden_characters(name) ? quoted(name) : std::string(name);
 }
 
 Columns map_columns(const CsvRecord& header) {
     Columns columns;
     columns.header_text = std::string(header.text);
-    std::vector<std::string> keys;
+    // Each name once, found by hash: a header of a million columns is
+    // checked in a moment.
+    std::unordered_map<std::string, std::size_t> seen;
+    seen.reserve(header.fields.size());
+    std::unordered_set<std::string_view> added = {"notes"};
+    for (const Figure& f : figures) {
+        added.insert(f.key);
+    }
     bool found[input_count] = {};
     for (std::size_t i = 0; i < header.fields.size(); ++i) {
         const std::string_view name = header.fields[i].text;
         std::string key = normalized(name);
-        for (std::size_t j = 0; j < keys.size(); ++j) {
-            if (keys[j] == key) {
-                throw UsageError("column " + quoted(name) + " appears twice (columns " +
-                                 std::to_string(j + 1) + " and " + std::to_string(i + 1) + ")");
-            }
-        }
         std::size_t input = 0;
         while (input < input_count && key != input_names[input]) {
             ++input;
@@ -69,10 +66,19 @@ Columns map_columns(const CsvRecord& header) {
             found[input] = true;
             columns.of[input] = i;
         } else {
+            if (added.count(key) != 0) {
+                columns.figure_named.push_back(i);
+            }
             columns.passed.push_back(i);
         }
+        const auto [at, fresh] = seen.emplace(std::move(key), i);
+        if (!fresh) {
+            throw UsageError("column " + quoted(name) + " appears twice (columns " +
+                             std::to_string(at->second + 1) + " and " + std::to_string(i + 1) +
+                             ")");
+        }
         columns.names.emplace_back(name);
-        keys.push_back(std::move(key));
+        columns.name_quoted.push_back(header.fields[i].quoted);
     }
     for (std::size_t input = 0; input < input_count; ++input) {
         if (!found[input] && static_cast<Input>(input) != Input::hydration) {

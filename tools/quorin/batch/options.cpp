@@ -35,10 +35,10 @@ BatchFormat format_of(std::string_view text) {
 }  // namespace
 
 BatchRequest parse_batch_options(const std::vector<std::string_view>& words) {
-    enum Option : std::size_t { format, hydration, delimiter, decimal_comma, quiet };
+    enum Option : std::size_t { format, hydration, delimiter, decimal_comma, replace, quiet };
     const std::vector<AcceptedOption> accepted = {
-        {"--format", true}, {"--hydration", true}, {"--delimiter", true},
-        {"--decimal-comma", false}, {"--quiet", false},
+        {"--format", true},         {"--hydration", true},        {"--delimiter", true},
+        {"--decimal-comma", false}, {"--replace-figures", false}, {"--quiet", false},
     };
     BatchRequest request;
     const Scanned scanned =
@@ -58,6 +58,7 @@ BatchRequest parse_batch_options(const std::vector<std::string_view>& words) {
         });
     request.help = scanned.help;
     request.decimal_comma = scanned.given[decimal_comma];
+    request.replace_figures = scanned.given[replace];
     request.quiet = scanned.given[quiet];
     if (scanned.positionals.size() > 1) {
         throw UsageError("unexpected argument " + quoted(scanned.positionals[1]) +
