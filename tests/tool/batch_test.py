@@ -10,6 +10,7 @@ import os
 import re
 import subprocess
 import tempfile
+import time
 import unittest
 
 import measurement_file
@@ -26,6 +27,7 @@ SANITIZED = bool(os.environ.get("QUORIN_SANITIZED"))
 HISTORY_ROWS = 1000 if SANITIZED else 3000
 PROGRESS_ROWS = 50000 if SANITIZED else 600000
 MEMORY_ROWS = (20000, 200000) if SANITIZED else (100000, 1000000)
+SIGNAL_ROWS = 200000 if SANITIZED else 2000000
 
 AGE = "0 to 150 years, whole numbers"
 SAMPLE = "male,30,175,70,500"  # sex,age,height_cm,weight_kg,impedance
@@ -377,11 +379,14 @@ class CsvCasesTest(unittest.TestCase):
 class ProgressTest(unittest.TestCase):
     """The progress line shows only on a terminal, and never with --quiet."""
 
-    def run_on_terminal(self, path, *options):
+    def run_on_terminal(self, path, *options, rows_too=False):
+        """What the terminal shows of a run with stderr (and with rows_too
+        also stdout) on it."""
         import pty  # noqa: E402  (POSIX only, like the rest of these tests)
         controller, terminal = pty.openpty()
         with open(os.devnull, "wb") as sink:
-            process = subprocess.Popen([PATHS.tool, "batch", *options, path], stdout=sink,
+            process = subprocess.Popen([PATHS.tool, "batch", *options, path],
+                                       stdout=terminal if rows_too else sink,
                                        stderr=terminal, stdin=subprocess.DEVNULL)
         os.close(terminal)
         shown = b""
@@ -404,12 +409,113 @@ class ProgressTest(unittest.TestCase):
                 measurement_file.write(PROGRESS_ROWS, f)
             shown = self.run_on_terminal(path)
             quiet = self.run_on_terminal(path, "--quiet")
+            # Rows and progress on one terminal would be drawn over each
+            # other: no progress line then (fewer rows: a terminal is slow).
+            small = os.path.join(folder, "small.csv")
+            with open(small, "w") as f:
+                measurement_file.write(20000, f)
+            with_rows = self.run_on_terminal(small, rows_too=True)
+        self.assertNotIn("rows/s", with_rows)
+        self.assertTrue(with_rows.endswith("\n" + summary(20000, 20000) + "\n"), with_rows[-200:])
         self.assertRegex(shown, r"\r +[0-9]+%  [0-9]+ rows  [0-9.]+ M rows/s  [0-9]+:[0-9]{2} left")
         # Erased (blanked out to the line's start) before the summary.
         last = shown.rsplit("\r", 2)
         self.assertEqual(last[-2].strip(" "), "", repr(shown[-200:]))
         self.assertEqual(last[-1].strip(), summary(PROGRESS_ROWS, PROGRESS_ROWS))
         self.assertEqual(quiet, "")
+
+
+def read_lines(stream, count, seconds=20):
+    """Reads from a pipe until it has given count more lines; what came, as
+    text, once count lines are there or the time is up."""
+    import select
+    got = b""
+    deadline = time.monotonic() + seconds
+    while got.count(b"\n") < count and time.monotonic() < deadline:
+        ready, _, _ = select.select([stream], [], [], deadline - time.monotonic())
+        if not ready:
+            break
+        chunk = os.read(stream.fileno(), 65536)
+        if not chunk:
+            break
+        got += chunk
+    return got.decode()
+
+
+def field_counts(text):
+    return {len(row) for row in csv.reader(io.StringIO(text, newline=""))}
+
+
+class SignalAndStreamTest(unittest.TestCase):
+    """Input from a pipe comes out as it goes in; a stop signal leaves whole
+    rows and a summary that names the line, then ends by that signal."""
+
+    def test_rows_come_out_while_the_writer_pauses(self):
+        with tempfile.TemporaryDirectory() as folder:
+            fifo = os.path.join(folder, "in.fifo")
+            os.mkfifo(fifo)
+            process = subprocess.Popen([PATHS.tool, "batch", fifo], stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE)
+            with open(fifo, "w") as writer:
+                writer.write(f"{HEADER}\n{SAMPLE}\n")
+                writer.flush()
+                first = read_lines(process.stdout, 2)
+                self.assertEqual(first.count("\n"), 2, "nothing came out while the writer paused")
+                writer.write(f"{SAMPLE}\nfemale,abc,162,55,550\n")
+                writer.flush()
+                second = read_lines(process.stdout, 1)
+                self.assertEqual(second.count("\n"), 1)
+            rest, err = process.communicate(timeout=60)
+        self.assertEqual(process.returncode, 1)
+        self.assertEqual(input_parts(first + second + rest.decode()),
+                         [HEADER.split(","), SAMPLE.split(","), SAMPLE.split(",")])
+        self.assertEqual(err.decode().splitlines(),
+                         [f"{fifo}:4: age: 'abc' is not a whole number", summary(3, 2)])
+
+    def test_a_signal_while_waiting_for_input(self):
+        import signal
+        rows = list(measurement_file.rows(1000))
+        for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            with self.subTest(signal=number.name):
+                process = subprocess.Popen([PATHS.tool, "batch"], stdin=subprocess.PIPE,
+                                           stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                process.stdin.write((measurement_file.HEADER + "\n" + "\n".join(rows) +
+                                     "\n").encode())
+                process.stdin.flush()
+                out = read_lines(process.stdout, 1001)
+                self.assertEqual(out.count("\n"), 1001)
+                process.send_signal(number)
+                rest, err = process.communicate(timeout=60)
+                self.assertEqual(process.returncode, -number)
+                self.assertEqual(rest, b"")
+                self.assertEqual(err.decode(), f"1000 rows: 1000 written, 0 rejected; stopped "
+                                               f"by {number.name} at input line 1002\n")
+                self.assertEqual(field_counts(out), {len(measurement_file.HEADER.split(",")) +
+                                                     len(OUTPUT_KEYS)})
+
+    def test_a_signal_part_way_through_a_file(self):
+        import signal
+        block = "\n".join(measurement_file.rows(10000)) + "\n"
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "history.csv")
+            with open(path, "w") as f:
+                f.write(measurement_file.HEADER + "\n" + block * (SIGNAL_ROWS // 10000))
+            process = subprocess.Popen([PATHS.tool, "batch", path], stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE)
+            out = os.read(process.stdout.fileno(), 1 << 16)
+            process.send_signal(signal.SIGTERM)
+            rest, err = process.communicate(timeout=120)
+        out = (out + rest).decode()
+        self.assertEqual(process.returncode, -signal.SIGTERM, "finished before the signal")
+        stopped = re.fullmatch(r"([0-9]+) rows: ([0-9]+) written, 0 rejected; stopped by "
+                               r"SIGTERM at input line ([0-9]+)\n", err.decode())
+        self.assertIsNotNone(stopped, err)
+        rows, written, line = (int(x) for x in stopped.groups())
+        self.assertEqual((written, line), (rows, rows + 2))
+        self.assertLess(rows, SIGNAL_ROWS)
+        self.assertEqual(out.count("\n"), rows + 1)
+        self.assertEqual(field_counts(out), {len(measurement_file.HEADER.split(",")) +
+                                             len(OUTPUT_KEYS)})
 
 
 def report_text(row):
