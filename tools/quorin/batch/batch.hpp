@@ -20,6 +20,8 @@ namespace quorin_tool {
 // signal once the computed rows are out.
 int batch_command(const std::vector<std::string_view>& words);
 
+inline constexpr const char* batch_synopsis = "quorin batch [FILE|-] [OPTION]...";
+
 // The help of `quorin batch`, and its section of `quorin --help`.
 std::string batch_usage_text();
 std::string batch_section();

@@ -37,12 +37,16 @@ BatchFormat format_of(std::string_view text) {
 BatchRequest parse_batch_options(const std::vector<std::string_view>& words) {
     enum Option : std::size_t { format, hydration, delimiter, decimal_comma, replace, quiet };
     const std::vector<AcceptedOption> accepted = {
-        {"--format", true},         {"--hydration", true},        {"--delimiter", true},
-        {"--decimal-comma", false}, {"--replace-figures", false}, {"--quiet", false},
+        {"--format", Takes::value},
+        {"--hydration", Takes::value},
+        {"--delimiter", Takes::value},
+        {"--decimal-comma", Takes::nothing},
+        {"--replace-figures", Takes::nothing},
+        {"--quiet", Takes::nothing},
     };
     BatchRequest request;
     const Scanned scanned =
-        scan_command_line(words, accepted, true, [&](std::size_t index, std::string_view text) {
+        scan_command_line(words, accepted, Positionals::allowed, [&](std::size_t index, std::string_view text) {
             switch (index) {
                 case format:
                     request.format = format_of(text);
