@@ -28,6 +28,7 @@ HISTORY_ROWS = 1000 if SANITIZED else 3000
 PROGRESS_ROWS = 50000 if SANITIZED else 600000
 MEMORY_ROWS = (20000, 200000) if SANITIZED else (100000, 1000000)
 SIGNAL_ROWS = 200000 if SANITIZED else 2000000
+APPEND_ROWS = 5000 if SANITIZED else 30000
 
 AGE = "0 to 150 years, whole numbers"
 SAMPLE = "male,30,175,70,500"  # sex,age,height_cm,weight_kg,impedance
@@ -319,6 +320,25 @@ class CsvCasesTest(unittest.TestCase):
         lines = list(csv.reader(io.StringIO(written.decode(), newline="")))
         self.assertEqual(len(lines) - 1, int(counts.group(2)))
         self.assertEqual({len(line) for line in lines}, {len(lines[0])})
+
+    def test_runs_appending_to_one_file_tear_no_row(self):
+        # Each write holds whole rows, and appends do not interleave inside
+        # one write: sixteen runs at once leave whole rows only.
+        block = "\n".join(measurement_file.rows(APPEND_ROWS)) + "\n"
+        with tempfile.TemporaryDirectory() as folder:
+            source = os.path.join(folder, "in.csv")
+            with open(source, "w") as f:
+                f.write(measurement_file.HEADER + "\n" + block)
+            target = os.path.join(folder, "out.csv")
+            with open(target, "ab") as out:
+                runs = [subprocess.Popen([PATHS.tool, "batch", "--quiet", source], stdout=out)
+                        for _ in range(16)]
+                self.assertEqual([run.wait(timeout=300) for run in runs], [0] * 16)
+            with open(target, newline="") as f:
+                lines = list(csv.reader(f))
+        self.assertEqual(len(lines), 16 * (APPEND_ROWS + 1))
+        self.assertEqual({len(line) for line in lines},
+                         {len(measurement_file.HEADER.split(",")) + len(OUTPUT_KEYS)})
 
     def test_an_empty_file_name_and_an_output_that_is_the_input(self):
         status, out, err = quorin("batch", "")
