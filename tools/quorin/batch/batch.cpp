@@ -273,6 +273,9 @@ int batch_command(const std::vector<std::string_view>& words) {
         progress.finish();
         say(std::string("cannot write the output: ") + error.what());
         counts.ending = Ending::write_failed;
+    } catch (const StopRequested&) {
+        counts.ending = Ending::signal;  // before the header was read
+        counts.stop_line = 1;
     }
     progress.finish();
     if (!request.quiet || counts.ending != Ending::complete) {
