@@ -26,8 +26,9 @@ std::uint64_t line_breaks(const char* begin, const char* end, char after) {
 }  // namespace
 
 CsvReader::CsvReader(int fd, char delimiter, std::size_t block_bytes)
-    : CsvReader([fd](char* into, std::size_t room) { return static_cast<long>(::read(fd, into, room)); },
-                delimiter, block_bytes) {}
+    : CsvReader(
+          [fd](char* into, std::size_t room) { return static_cast<long>(::read(fd, into, room)); },
+          delimiter, block_bytes) {}
 
 CsvReader::CsvReader(ReadBytes read, char delimiter, std::size_t block_bytes)
     : read_(std::move(read)), delimiter_(delimiter), buffer_(block_bytes), unescaped_(block_bytes) {

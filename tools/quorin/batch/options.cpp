@@ -45,8 +45,8 @@ BatchRequest parse_batch_options(const std::vector<std::string_view>& words) {
         {"--quiet", Takes::nothing},
     };
     BatchRequest request;
-    const Scanned scanned =
-        scan_command_line(words, accepted, Positionals::allowed, [&](std::size_t index, std::string_view text) {
+    const Scanned scanned = scan_command_line(
+        words, accepted, Positionals::allowed, [&](std::size_t index, std::string_view text) {
             switch (index) {
                 case format:
                     request.format = format_of(text);

@@ -157,8 +157,9 @@ RowWriter::RowWriter(const Columns& columns, const BatchRequest& request, BlockW
                 names += i == 0 ? "" : i + 1 == columns_.figure_named.size() ? " and " : ", ";
                 names += quoted(without_blanks(columns_.names[columns_.figure_named[i]]));
             }
-            throw UsageError(std::string(columns_.figure_named.size() == 1 ? "column " : "columns ") +
-                             names + " would be written twice, as read and as a fresh figure; "
+            const char* const noun = columns_.figure_named.size() == 1 ? "column " : "columns ";
+            throw UsageError(noun + names +
+                             " would be written twice, as read and as a fresh figure; "
                              "give --replace-figures to write fresh figures in their place");
         }
         if (request.replace_figures) {
