@@ -150,10 +150,12 @@ void read_rows(const BatchRequest& request, const std::string& name, CsvReader& 
     std::string why;
     // A record broken in its structure (a fault, a wrong count of fields)
     // and read over several lines is most likely a stray quote: say so.
-    const auto reject = [&](const std::string& reason, bool broken = false) {
+    const auto reject = [&](const std::string& reason) {
         ++counts.rejected;
-        progress.say(name + ":" + std::to_string(record.line) + ": " + reason +
-                     (broken ? spanned_lines(record) : ""));
+        progress.say(name + ":" + std::to_string(record.line) + ": " + reason);
+    };
+    const auto reject_broken = [&](const std::string& reason) {
+        reject(reason + spanned_lines(record));
     };
     for (;;) {
         try {
@@ -173,19 +175,18 @@ void read_rows(const BatchRequest& request, const std::string& name, CsvReader& 
         ++counts.rows;
         progress.update(reader.bytes_done(), counts.rows);
         if (record.fault != nullptr) {
-            reject((record.fault_field == CsvRecord::whole_record ? std::string("row")
+            reject_broken((record.fault_field == CsvRecord::whole_record ? std::string("row")
                     : record.fault_field < columns.names.size()
                         ? columns.display_name(record.fault_field)
                         : "column " + std::to_string(record.fault_field + 1)) +
-                   ": " + record.fault, true);
+                   ": " + record.fault);
             continue;
         }
         if (record.fields.size() != columns.names.size()) {
             const bool more = record.fields.size() > columns.names.size();
-            reject("row: " + std::to_string(record.fields.size()) +
+            reject_broken("row: " + std::to_string(record.fields.size()) +
                    " fields where the header has " + std::to_string(columns.names.size()) +
-                   (more && request.delimiter == ',' ? " (a decimal comma in a number?)" : ""),
-                   true);
+                   (more && request.delimiter == ',' ? " (a decimal comma in a number?)" : ""));
             continue;
         }
         if (!rows.read(record, m, why)) {
