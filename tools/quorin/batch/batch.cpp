@@ -58,43 +58,6 @@ struct Counts {
     std::uint64_t lines_left = 0;  // after a read failure: lines not read
 };
 
-// For a rejected record read over several lines: which, and why.
-std::string spanned_lines(const CsvRecord& record) {
-    if (record.last_line <= record.line) {
-        return "";
-    }
-    std::string note = "; lines " + std::to_string(record.line) + "\u2013" +
-                       std::to_string(record.last_line) + " were read as one record";
-    if (record.quote_opened != 0) {
-        note += ": the quote opened on line " + std::to_string(record.quote_opened);
-        note += record.quote_closed != 0 ? " closes on line " + std::to_string(record.quote_closed)
-                                         : " is never closed";
-    }
-    return note;
-}
-
-// A header of one column holding another delimiter: the hint to give.
-std::string delimiter_hint(const CsvRecord& header, char delimiter) {
-    if (header.fields.size() != 1) {
-        return "";
-    }
-    struct Other {
-        char c;
-        const char* hint;
-    };
-    constexpr Other others[] = {
-        {';', "; is it delimited by ';'? give --delimiter ';'"},
-        {'\t', "; is it delimited by tabs? give --delimiter tab"},
-        {',', "; is it delimited by ','? give --delimiter ','"},
-    };
-    for (const Other& other : others) {
-        if (other.c != delimiter && header.text.find(other.c) != std::string_view::npos) {
-            return other.hint;
-        }
-    }
-    return "";
-}
-
 void read_rows(const BatchRequest& request, const std::string& name, CsvReader& reader,
                CsvRecord& record, const Columns& columns, RowReader& rows, RowWriter& writer,
                Progress& progress, Counts& counts);
@@ -114,20 +77,7 @@ void run_batch(const BatchRequest& request, const std::string& name, BatchInput&
     } catch (const CsvReadError& error) {
         throw UsageError(name + ": " + error.what());
     }
-    if (record.fault != nullptr) {
-        throw UsageError(name + ":" + std::to_string(record.line) + ": header: " +
-                         (record.fault_field == CsvRecord::whole_record
-                              ? std::string()
-                              : "column " + std::to_string(record.fault_field + 1) + ": ") +
-                         record.fault);
-    }
-    Columns columns;
-    try {
-        columns = map_columns(record);
-    } catch (const UsageError& error) {
-        throw UsageError(name + ":" + std::to_string(record.line) + ": " + error.what() +
-                         delimiter_hint(record, request.delimiter));
-    }
+    const Columns columns = read_header(record, name, request.delimiter);
     RowWriter writer(columns, request, out);
     RowReader rows(columns, request);
     input.on_wait([&out] { out.flush(); });
@@ -148,14 +98,9 @@ void read_rows(const BatchRequest& request, const std::string& name, CsvReader& 
                Progress& progress, Counts& counts) {
     Measurement m;
     std::string why;
-    // A record broken in its structure (a fault, a wrong count of fields)
-    // and read over several lines is most likely a stray quote: say so.
     const auto reject = [&](const std::string& reason) {
         ++counts.rejected;
         progress.say(name + ":" + std::to_string(record.line) + ": " + reason);
-    };
-    const auto reject_broken = [&](const std::string& reason) {
-        reject(reason + spanned_lines(record));
     };
     for (;;) {
         try {
@@ -174,19 +119,8 @@ void read_rows(const BatchRequest& request, const std::string& name, CsvReader& 
         }
         ++counts.rows;
         progress.update(reader.bytes_done(), counts.rows);
-        if (record.fault != nullptr) {
-            reject_broken((record.fault_field == CsvRecord::whole_record ? std::string("row")
-                    : record.fault_field < columns.names.size()
-                        ? columns.display_name(record.fault_field)
-                        : "column " + std::to_string(record.fault_field + 1)) +
-                   ": " + record.fault);
-            continue;
-        }
-        if (record.fields.size() != columns.names.size()) {
-            const bool more = record.fields.size() > columns.names.size();
-            reject_broken("row: " + std::to_string(record.fields.size()) +
-                   " fields where the header has " + std::to_string(columns.names.size()) +
-                   (more && request.delimiter == ',' ? " (a decimal comma in a number?)" : ""));
+        if (record_problem(record, columns, request.delimiter, why)) {
+            reject(why);
             continue;
         }
         if (!rows.read(record, m, why)) {

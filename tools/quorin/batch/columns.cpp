@@ -15,6 +15,28 @@ constexpr const char* input_names[input_count] = {
     "sex", "age", "height_cm", "weight_kg", "impedance", "hydration",
 };
 
+// A header of one column holding another delimiter: the hint to give.
+std::string delimiter_hint(const CsvRecord& header, char delimiter) {
+    if (header.fields.size() != 1) {
+        return "";
+    }
+    struct Other {
+        char c;
+        const char* hint;
+    };
+    constexpr Other others[] = {
+        {';', "; is it delimited by ';'? give --delimiter ';'"},
+        {'\t', "; is it delimited by tabs? give --delimiter tab"},
+        {',', "; is it delimited by ','? give --delimiter ','"},
+    };
+    for (const Other& other : others) {
+        if (other.c != delimiter && header.text.find(other.c) != std::string_view::npos) {
+            return other.hint;
+        }
+    }
+    return "";
+}
+
 }  // namespace
 
 std::string normalized(std::string_view name) {
@@ -89,6 +111,22 @@ Columns map_columns(const CsvRecord& header) {
     }
     columns.has_hydration = found[static_cast<std::size_t>(Input::hydration)];
     return columns;
+}
+
+Columns read_header(const CsvRecord& header, const std::string& name, char delimiter) {
+    const std::string at = name + ":" + std::to_string(header.line) + ": ";
+    if (header.fault != nullptr) {
+        throw UsageError(at + "header: " +
+                         (header.fault_field == CsvRecord::whole_record
+                              ? std::string()
+                              : "column " + std::to_string(header.fault_field + 1) + ": ") +
+                         header.fault);
+    }
+    try {
+        return map_columns(header);
+    } catch (const UsageError& error) {
+        throw UsageError(at + error.what() + delimiter_hint(header, delimiter));
+    }
 }
 
 }  // namespace quorin_tool

@@ -47,6 +47,12 @@ std::string normalized(std::string_view name);
 // measurement column or two columns of the same name is a UsageError.
 Columns map_columns(const CsvRecord& header);
 
+// The same for the header record of the input 'name' read with
+// 'delimiter': a CSV fault is a UsageError too, and every message starts
+// with NAME:LINE and ends with a hint when the header looks delimited by
+// another character.
+Columns read_header(const CsvRecord& header, const std::string& name, char delimiter);
+
 }  // namespace quorin_tool
 
 #endif

@@ -72,7 +72,43 @@ std::size_t figures_bytes() {
     return bytes + 1;
 }
 
+// For a rejected record read over several lines: which, and why.
+std::string spanned_lines(const CsvRecord& record) {
+    if (record.last_line <= record.line) {
+        return "";
+    }
+    std::string note = "; lines " + std::to_string(record.line) + "\u2013" +
+                       std::to_string(record.last_line) + " were read as one record";
+    if (record.quote_opened != 0) {
+        note += ": the quote opened on line " + std::to_string(record.quote_opened);
+        note += record.quote_closed != 0 ? " closes on line " + std::to_string(record.quote_closed)
+                                         : " is never closed";
+    }
+    return note;
+}
+
 }  // namespace
+
+bool record_problem(const CsvRecord& record, const Columns& columns, char delimiter,
+                    std::string& why) {
+    if (record.fault != nullptr) {
+        why = (record.fault_field == CsvRecord::whole_record ? std::string("row")
+               : record.fault_field < columns.names.size()
+                   ? columns.display_name(record.fault_field)
+                   : "column " + std::to_string(record.fault_field + 1)) +
+              ": " + record.fault + spanned_lines(record);
+        return true;
+    }
+    if (record.fields.size() != columns.names.size()) {
+        const bool more = record.fields.size() > columns.names.size();
+        why = "row: " + std::to_string(record.fields.size()) + " fields where the header has " +
+              std::to_string(columns.names.size()) +
+              (more && delimiter == ',' ? " (a decimal comma in a number?)" : "") +
+              spanned_lines(record);
+        return true;
+    }
+    return false;
+}
 
 RowReader::RowReader(const Columns& columns, const BatchRequest& request)
     : columns_(columns),

@@ -16,6 +16,13 @@
 
 namespace quorin_tool {
 
+// What is wrong with a record before its cells are read (a CSV fault, a
+// line too long, a field count other than the header's), with a note when
+// it was read over several lines (most likely a stray quote); false when
+// nothing is.
+bool record_problem(const CsvRecord& record, const Columns& columns, char delimiter,
+                    std::string& why);
+
 class RowReader {
 public:
     RowReader(const Columns& columns, const BatchRequest& request);
