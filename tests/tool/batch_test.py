@@ -91,6 +91,11 @@ CASES = [
      ["--delimiter", ";", "--decimal-comma"], 0,
      [HEADER.split(",") + ["hydration"], ["male", "30", "175", "70,5", "500", "72,5"]],
      [summary(1, 1)]),
+    ("spreadsheet formula cells pass through as read",
+     f'note,{HEADER}\n=1+2,{SAMPLE}\n"+A1",{SAMPLE}\n-B2,{SAMPLE}\n@SUM(C3),{SAMPLE}\n', [], 0,
+     [["note"] + HEADER.split(",")] + [[cell] + SAMPLE.split(",")
+                                       for cell in ("=1+2", "+A1", "-B2", "@SUM(C3)")],
+     [summary(4, 4)]),
     ("header only", f"{HEADER}\n", [], 0, [HEADER.split(",")], [summary(0, 0)]),
     ("blank lines are skipped and still counted",
      f"{HEADER}\n\n{SAMPLE}\n\nfemale,abc,162,55,550\n", [], 1,
