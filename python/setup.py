@@ -165,6 +165,9 @@ class Sdist(sdist):
     with nothing else."""
 
     def make_release_tree(self, base_dir, files):
+        # The extension's sources outside this folder (../src/...) go to
+        # library/, not beside the release tree.
+        files = [name for name in files if not name.startswith(os.pardir)]
         super().make_release_tree(base_dir, files)
         for path in expand(COMPILED + READ):
             if path.startswith("python/"):
