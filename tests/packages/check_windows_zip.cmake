@@ -1,6 +1,7 @@
 # Makes the Windows zip with CPack, unpacks it into a scratch folder and
 # uses it as a Windows developer would:
-#  - the file list is exactly what the zip promises;
+#  - the file list is exactly what the zip promises, and README-windows.txt
+#    ends every line with CRLF;
 #  - bin/quorin.exe runs from the zip under Wine and prints the same report
 #    as the build's own;
 #  - a C host (examples/sample-person.c) links against the Visual Studio
@@ -54,6 +55,11 @@ quorin_check_file_list("${root}"
         "lib/pkgconfig/algorithm-quorin\\.pc"
     OPTIONAL
         "share/man/man1/quorin\\.1(\\.gz)?")
+
+file(READ "${root}/README-windows.txt" readme HEX)
+if(readme MATCHES "^(..)*(0[^d]|[^0].)0a" OR NOT readme MATCHES "0d0a$")
+    message(FATAL_ERROR "README-windows.txt ends a line without CRLF")
+endif()
 
 message(STATUS "quorin.exe from the zip")
 set(report report --sex female --age 41 --height 163 --weight 58.5 --impedance 560)
