@@ -2,7 +2,9 @@
 # Builds the whole release set (packaging/release-set.sh) twice from one
 # commit, in two fresh clones whose folders differ in name and length, and
 # fails unless both sets hold the same files with the same bytes, archives
-# included; then keeps the first set in <output folder>.
+# included; then keeps the first set in <output folder>. The library with
+# debug information (preset gcc-debug), where file names are kept, must
+# also come out the same in both.
 #
 #   tests/packages/check_reproducible.sh <repository> <work folder> <output folder> [<commit>]
 set -euo pipefail
@@ -37,6 +39,19 @@ if [ "${#different[@]}" -gt 0 ]; then
     exit 1
 fi
 echo "== both clones built the same $(find "$first" -type f | wc -l) files, byte for byte"
+
+libraries=()
+for clone in "${clones[@]}"; do
+    (cd "$clone" && cmake --preset gcc-debug -DQUORIN_BUILD_TESTS=OFF -DQUORIN_BUILD_EXAMPLES=OFF \
+        -DQUORIN_BUILD_TOOLS=OFF -DQUORIN_BUILD_BENCHMARKS=OFF -DQUORIN_BUILD_PYTHON=OFF >/dev/null &&
+        cmake --build build/gcc-debug --target algorithm-quorin >/dev/null)
+    libraries+=("$clone/build/gcc-debug/libalgorithm-quorin-dastrelk_x64.so")
+done
+if ! cmp --silent "${libraries[@]}"; then
+    echo "check_reproducible: the Debug library differs between the two clones (kept in $work)" >&2
+    exit 1
+fi
+echo "== and the same Debug library, debug information included"
 rm -rf "$output"
 mkdir -p "$(dirname "$output")"
 mv "$first" "$output"
