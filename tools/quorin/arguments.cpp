@@ -1,105 +1,6 @@
 #include "arguments.hpp"
 
-#include <charconv>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <system_error>
-
-#ifdef QUORIN_FROM_CHARS_FAST_FLOAT
-#include <fast_float/fast_float.h>
-
-#include <algorithm>
-#endif
-
 namespace quorin_tool {
-
-namespace {
-
-constexpr std::size_t quoted_max = 40;
-
-std::from_chars_result number_from_chars(const char* first, const char* last, int& value) {
-    return std::from_chars(first, last, value);
-}
-
-// std::from_chars for a double, or where the standard library has none
-// (libc++ 14), fast_float's, which reads the same text by the same rules but
-// gives an infinity or a zero for a number beyond the double range: that is
-// reported here as std::from_chars reports it.
-std::from_chars_result number_from_chars(const char* first, const char* last, double& value) {
-#ifdef QUORIN_FROM_CHARS_FAST_FLOAT
-    const auto [stop, error] = fast_float::from_chars(first, last, value);
-    if (error == std::errc()) {
-        const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-        const auto nonzero = [](char c) { return c >= '1' && c <= '9'; };
-        const char* const exponent =
-            std::find_if(first, stop, [](char c) { return c == 'e' || c == 'E'; });
-        const bool overflow = std::isinf(value) && std::any_of(first, stop, digit);  // not "inf"
-        const bool underflow = value == 0.0 && std::any_of(first, exponent, nonzero);
-        if (overflow || underflow) {
-            return {stop, std::errc::result_out_of_range};
-        }
-    }
-    return {stop, error};
-#else
-    return std::from_chars(first, last, value);
-#endif
-}
-
-template <typename T>
-ReadError read_number(std::string_view text, T& value) {
-    const char* const end = text.data() + text.size();
-    const auto [stop, error] = number_from_chars(text.data(), end, value);
-    if (stop != end || (error != std::errc() && error != std::errc::result_out_of_range)) {
-        return ReadError::malformed;
-    }
-    return error == std::errc() ? ReadError::none : ReadError::out_of_range;
-}
-
-}  // namespace
-
-std::string quoted(std::string_view text) {
-    const bool cut = text.size() > quoted_max;
-    if (cut) {
-        // Cut before a UTF-8 continuation byte, never inside a character.
-        std::size_t at = quoted_max;
-        while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xc0) == 0x80) {
-            --at;
-        }
-        text = text.substr(0, at);
-    }
-    std::string out = "'";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
-            out += escape;
-        } else {
-            out += c;
-        }
-    }
-    return out + (cut ? "...'" : "'");
-}
-
-ReadError read_int(std::string_view text, int& value) {
-    return read_number(text, value);
-}
-
-ReadError read_double(std::string_view text, double& value) {
-    const ReadError error = read_number(text, value);
-    if (error == ReadError::out_of_range) {
-        // from_chars says "out of range" both for a magnitude beyond the
-        // largest double and for one below the smallest; the text is
-        // well-formed, so strtod (in the C locale, which the tool never
-        // leaves) tells which: it gives an infinity only for the first.
-        const std::string copy(text);
-        if (std::fabs(std::strtod(copy.c_str(), nullptr)) < 1.0) {
-            return ReadError::underflow;
-        }
-    }
-    return error;
-}
 
 void reject(std::string_view what, std::string_view text, ReadError error, bool integer) {
     const char* why = "";
@@ -133,16 +34,6 @@ double parse_double(std::string_view what, std::string_view text) {
         reject(what, text, error, false);
     }
     return value;
-}
-
-int parse_sex(std::string_view what, std::string_view text) {
-    if (text == "male" || text == "1") {
-        return 1;
-    }
-    if (text == "female" || text == "2") {
-        return 2;
-    }
-    throw UsageError(std::string(what) + ": " + quoted(text) + " is not male, female, 1 or 2");
 }
 
 }  // namespace quorin_tool

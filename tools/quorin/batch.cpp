@@ -22,7 +22,7 @@
 #include "batch_writer.hpp"
 #include "csv_reader.hpp"
 #include "format.hpp"
-#include "report.hpp"
+#include "report.hpp"  // the report core
 
 namespace quorin_tool {
 
@@ -145,7 +145,7 @@ void run_batch(const BatchRequest& request, const std::string& name, int fd, Pro
             reject(why);
             continue;
         }
-        const Report report = compute_report(m);
+        const Report& report = rows.report();
         if (!writer.row(record, m, report, why)) {
             reject(why);
             continue;
@@ -218,7 +218,7 @@ int batch_command(const std::vector<std::string_view>& words) {
 
 std::string batch_usage_text() {
     std::string hydration_default;
-    append_shortest(hydration_default, range_of(Quantity::hydration_pct).default_value);
+    append_shortest(hydration_default, info(Field::hydration_pct).default_value);
     return "Usage: quorin batch [FILE|-] [--format csv|jsonl] [--hydration PCT]\n"
            "                    [--delimiter ,|;|tab] [--decimal-comma] [--quiet]\n"
            "\n"
@@ -226,10 +226,12 @@ std::string batch_usage_text() {
            "  Reads measurements from a CSV file (- or none: standard input) and writes\n"
            "  every figure of each to standard output, the same figures as quorin report\n"
            "  --json. The header names the columns, in any order, case and surrounding\n"
-           "  spaces ignored: sex (male, female, 1 or 2), age, height_cm, weight_kg,\n"
-           "  impedance, and optionally hydration (per cent; an empty cell takes\n"
-           "  --hydration). Every other column passes through unchanged. A row that\n"
-           "  cannot be read or is outside the report's ranges is not written: stderr\n"
+           "  spaces ignored: sex (male, female, m, f, 1 or 2), age, height_cm,\n"
+           "  weight_kg, impedance, and optionally hydration (per cent; an empty cell\n"
+           "  takes --hydration); a column may also be named by its JSON key\n"
+           "  (impedance_ohm, hydration_pct). Every other column passes through\n"
+           "  unchanged. A row that cannot be read or is no measurement a person can\n"
+           "  have (as quorin report refuses it) is not written: stderr\n"
            "  gets FILE:LINE: column: reason, and at the end N rows: M written, K\n"
            "  rejected. Blank lines are skipped.\n"
            "\n"

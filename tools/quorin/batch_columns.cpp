@@ -3,14 +3,11 @@
 #include <string_view>
 
 #include "arguments.hpp"
+#include "fields.hpp"
 
 namespace quorin_tool {
 
 namespace {
-
-constexpr const char* input_names[input_count] = {
-    "sex", "age", "height_cm", "weight_kg", "impedance", "hydration",
-};
 
 // A header name as it is matched: without surrounding blanks, in lower
 // case.
@@ -22,6 +19,14 @@ std::string normalized(std::string_view name) {
         }
     }
     return out;
+}
+
+}  // namespace
+
+namespace {
+
+const std::string& names_of(const Columns& columns, std::size_t input) {
+    return columns.names[columns.of[input]];
 }
 
 }  // namespace
@@ -61,11 +66,16 @@ Columns map_columns(const CsvRecord& header) {
                                  std::to_string(j + 1) + " and " + std::to_string(i + 1) + ")");
             }
         }
-        std::size_t input = 0;
-        while (input < input_count && key != input_names[input]) {
-            ++input;
-        }
-        if (input < input_count) {
+        // A column is named as batch names an input or by its JSON key.
+        quorin_report::Field field{};
+        if (quorin_report::field_of_column(key, field)) {
+            const auto input = static_cast<std::size_t>(field);
+            if (found[input]) {
+                throw UsageError("columns " + quoted(names_of(columns, input)) + " and " +
+                                 quoted(name) + " are the same input (columns " +
+                                 std::to_string(columns.of[input] + 1) + " and " +
+                                 std::to_string(i + 1) + ")");
+            }
             found[input] = true;
             columns.of[input] = i;
         } else {
@@ -76,7 +86,9 @@ Columns map_columns(const CsvRecord& header) {
     }
     for (std::size_t input = 0; input < input_count; ++input) {
         if (!found[input] && static_cast<Input>(input) != Input::hydration) {
-            throw UsageError(std::string("no column '") + input_names[input] +
+            throw UsageError(std::string("no column '") +
+                             std::string(quorin_report::name_of(static_cast<quorin_report::Field>(input),
+                                                                quorin_report::Naming::column)) +
                              "' in the header (it needs sex, age, height_cm, weight_kg and "
                              "impedance; hydration is optional)");
         }

@@ -13,7 +13,8 @@
 
 namespace quorin_tool {
 
-// The measurement columns; hydration is the one that may be left out.
+// The measurement columns, in the report core's Field order; hydration is
+// the one that may be left out.
 enum class Input : std::size_t { sex, age, height_cm, weight_kg, impedance, hydration };
 constexpr std::size_t input_count = 6;
 

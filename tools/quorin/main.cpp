@@ -1,6 +1,7 @@
 // quorin: the command-line host of algorithm-quorin. It only reads the
 // command line, calls the library and formats what comes back; the figures
 // themselves are all the library's.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +14,7 @@
 #include "command_line.hpp"
 #include "exports.hpp"
 #include "format.hpp"
-#include "report.hpp"
+#include "report.hpp"  // the report core
 #include "report_options.hpp"
 #include "usage.hpp"
 
@@ -26,12 +27,20 @@ std::string report_command(const std::vector<std::string_view>& options) {
     if (request.help) {
         return report_usage_text();
     }
-    const Report report = compute_report(request.measurement);
+    const quorin_report::Outcome outcome = quorin_report::run(request.request);
+    if (!outcome.accepted) {
+        // Every refusal, one a line.
+        std::string why;
+        for (const quorin_report::Refusal& refusal : outcome.refusals) {
+            why += (why.empty() ? "" : "\n") + refusal.message;
+        }
+        throw UsageError(why);
+    }
     std::string out;
     if (request.json) {
-        append_json(out, request.measurement, report);
+        append_json(out, outcome.measurement, outcome.report);
     } else {
-        append_table(out, request.measurement, report);
+        append_table(out, outcome.measurement, outcome.report);
     }
     return out;
 }
@@ -85,7 +94,15 @@ std::string run(const std::vector<std::string_view>& words) {
             return call_command(rest);
         }
     } catch (const UsageError& error) {
-        throw UsageError(std::string(command) + ": " + error.what());
+        std::string why;
+        std::string_view lines = error.what();
+        while (!lines.empty()) {
+            const std::size_t end = std::min(lines.find('\n'), lines.size());
+            why += (why.empty() ? "" : "\nquorin: ") + std::string(command) + ": " +
+                   std::string(lines.substr(0, end));
+            lines.remove_prefix(std::min(end + 1, lines.size()));
+        }
+        throw UsageError(why);
     }
     throw UsageError("unknown command " + quoted(command) + "; see quorin --help");
 }

@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 #endif
 
-namespace quorin_tool {
+namespace quorin_report {
 
 #if QUORIN_HAVE_DRAGONBOX
 
@@ -157,4 +157,4 @@ char* shortest_chars(char* first, char* last, double x) {
 
 #endif
 
-}  // namespace quorin_tool
+}  // namespace quorin_report
