@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "double_text.hpp"
 #include "shortest.hpp"
 
 namespace quorin_report {
@@ -51,8 +52,8 @@ std::string bound_text(const Figure& f, const Bound& b) {
             break;
         case BoundKind::of_weight: {
             char digits[shortest_max];
-            text.append(digits, std::to_chars(digits, digits + sizeof digits, b.number * 100.0,
-                                              std::chars_format::general, 6).ptr);
+            text.append(digits, general_double_chars(digits, digits + sizeof digits,
+                                                     b.number * 100.0, 6));
             text += " % of weight";
             break;
         }
@@ -108,7 +109,7 @@ void append_fixed(std::string& out, double x, int decimals) {
     char text[fixed_max];
     decimals = std::clamp(decimals, 0, max_decimals);
     char* const end =
-        std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, decimals).ptr;
+        fixed_double_chars(text, text + sizeof text, x, decimals);
     // "-0.0" (a negative zero, or a small negative value rounded) shows as
     // a plain zero.
     const bool shows_zero = std::all_of(text + 1, end, [](char c) { return c == '0' || c == '.'; });
