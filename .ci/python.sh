@@ -27,7 +27,8 @@ cd "$work"
 import os, sys, algorithm_quorin as aq
 assert aq.__file__.startswith(sys.prefix), aq.__file__
 shipped = os.listdir(os.path.dirname(aq.__file__))
-assert {"__init__.pyi", "py.typed", "report.json"} <= set(shipped), shipped
+assert {"__init__.pyi", "py.typed"} <= set(shipped), shipped
+assert aq.report("male", 30, 175, 70, 500)["bmr_kcal"] == 1555
 print("installed:", aq.__file__, "getBFR(1, 22.8, 500, 30) =", aq.getBFR(1, 22.8, 500, 30))'
 # pip's build got the library's floating-point flags: no fused multiply-add.
 cmake -DOBJDUMP=objdump -DLIBRARY="$(echo "$work"/venv/lib/python3*/site-packages/algorithm_quorin/_ufuncs*.so)" \

@@ -1,8 +1,9 @@
 """Builds algorithm_quorin._ufuncs from the library's own source file,
-src/algorithm-quorin.cpp, with the library's floating-point flags
-(cmake/floating-point-flags.txt), and adds what is generated or copied from
-the repository at build time: the ufunc table and the type stub
-(generate_bindings.py) and report.json.
+src/algorithm-quorin.cpp, and algorithm_quorin._report_core from the report
+core (report/core) with the same formulas, both with the library's
+floating-point flags (cmake/floating-point-flags.txt), and adds what is
+generated at build time: the ufunc table and the type stub
+(generate_bindings.py).
 
 The package lives in python/ of the algorithm-quorin repository and builds
 from there: pip install ./python (or --no-build-isolation offline).
@@ -12,7 +13,6 @@ import os
 import platform
 import re
 import shlex
-import shutil
 import struct
 import sys
 
@@ -88,13 +88,26 @@ class BuildPy(build_py):
         super().run()
         package = os.path.join(self.build_lib, "algorithm_quorin")
         generate_bindings.generate(ROOT, package, ["__init__.pyi"])
-        shutil.copyfile(os.path.join(ROOT, "report", "report.json"),
-                        os.path.join(package, "report.json"))
 
+
+def relative(*parts):
+    """A source path relative to python/ (setuptools takes no absolute ones)."""
+    return os.path.relpath(os.path.join(*parts))
+
+
+CORE = os.path.join(ROOT, "report", "core")
+CORE_SOURCES = sorted(name for name in os.listdir(CORE) if name.endswith(".cpp"))
 
 setup(
     version=version(),
     ext_modules=[Extension(
+        "algorithm_quorin._report_core",
+        sources=[relative(HERE, "src", "report_core.cpp"), relative(ROOT, "src", "algorithm-quorin.cpp")]
+        + [relative(CORE, name) for name in CORE_SOURCES],
+        include_dirs=[os.path.join(ROOT, "include"), os.path.join(ROOT, "src"), CORE],
+        define_macros=[("ALGORITHM_QUORIN_BUILDING", None)],
+        language="c++",
+    ), Extension(
         "algorithm_quorin._ufuncs",
         # Relative: setuptools takes no absolute source paths (pip builds in python/).
         sources=[os.path.relpath(os.path.join(HERE, "src", "ufuncs.cpp")),

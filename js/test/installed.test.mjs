@@ -44,8 +44,8 @@ const r: Report = report({ sex: 'female', age, heightCm: 163, weightKg: 61.7, im
 const key: FigureKey = reportDescription.figures[0].key;
 const fat: number | null = r.body_fat_rate;
 const mark: string | undefined = r.notes[key];
-// @ts-expect-error: sex is male, female, 1 or 2
-report({ sex: 'x', age: 30, heightCm: 175, weightKg: 70, impedance: 500 });
+// @ts-expect-error: the impedance is required
+report({ sex: 'male', age: 30, heightCm: 175, weightKg: 70 });
 console.log(fat, mark, r.input.height_cm);
 `);
     execFileSync(process.env.QUORIN_TSC,
