@@ -100,6 +100,20 @@ test('a measurement no person can have is refused with every reason, as the tool
     assert.throws(() => quorin.report(), TypeError);
 });
 
+test('every field outside its range is refused at once, in field order', () => {
+    assert.throws(() => quorin.report({ sex: 'x', age: 200, heightCm: 5, weightKg: 0, impedance: 500 }), (error) => {
+        assert.match(error.message, /^report: sex: 'x' is not male/);
+        assert.deepEqual(error.refusals.map(({ field, reason }) => ({ field, reason })), [
+            { field: 'sex', reason: 'not_a_sex' },
+            { field: 'age', reason: 'out_of_range' },
+            { field: 'heightCm', reason: 'out_of_range' },
+            { field: 'weightKg', reason: 'out_of_range' },
+        ]);
+        assert.equal(error.refusals[1].message, 'age: 200 is out of range (accepted: 0 to 150 years, whole numbers)');
+        return true;
+    });
+});
+
 test('the edges of the ranges are accepted', () => {
     for (const person of [
         { ...man, age: 0 }, { ...man, age: 150 }, { ...man, heightCm: 300 }, { ...man, impedance: 1 },
