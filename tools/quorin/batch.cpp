@@ -82,26 +82,7 @@ void run_batch(const BatchRequest& request, const std::string& name, int fd, Pro
     } catch (const CsvReadError& error) {
         throw UsageError(name + ": " + error.what());
     }
-    if (record.fault != nullptr) {
-        throw UsageError(name + ":" + std::to_string(record.line) + ": header: " +
-                         "column " + std::to_string(record.fault_field + 1) + ": " +
-                         record.fault);
-    }
-    Columns columns;
-    try {
-        columns = map_columns(record);
-    } catch (const UsageError& error) {
-        // One column holding the others: another delimiter.
-        std::string hint;
-        if (record.fields.size() == 1) {
-            if (record.text.find(';') != std::string_view::npos) {
-                hint = "; is it delimited by ';'? give --delimiter ';'";
-            } else if (record.text.find('\t') != std::string_view::npos) {
-                hint = "; is it delimited by tabs? give --delimiter tab";
-            }
-        }
-        throw UsageError(name + ":" + std::to_string(record.line) + ": " + error.what() + hint);
-    }
+    const Columns columns = read_header(record, name);
 #ifdef _WIN32
     _setmode(1, _O_BINARY);
 #endif
@@ -127,18 +108,8 @@ void run_batch(const BatchRequest& request, const std::string& name, int fd, Pro
         }
         ++counts.rows;
         progress.update(reader.bytes_done(), counts.rows);
-        if (record.fault != nullptr) {
-            reject((record.fault_field < columns.names.size()
-                        ? columns.display_name(record.fault_field)
-                        : "column " + std::to_string(record.fault_field + 1)) +
-                   ": " + record.fault);
-            continue;
-        }
-        if (record.fields.size() != columns.names.size()) {
-            const bool more = record.fields.size() > columns.names.size();
-            reject("row: " + std::to_string(record.fields.size()) +
-                   " fields where the header has " + std::to_string(columns.names.size()) +
-                   (more && request.delimiter == ',' ? " (a decimal comma in a number?)" : ""));
+        if (record_problem(record, columns, request.delimiter, why)) {
+            reject(why);
             continue;
         }
         if (!rows.read(record, m, why)) {

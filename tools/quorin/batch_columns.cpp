@@ -97,4 +97,26 @@ Columns map_columns(const CsvRecord& header) {
     return columns;
 }
 
+Columns read_header(const CsvRecord& record, const std::string& name) {
+    if (record.fault != nullptr) {
+        throw UsageError(name + ":" + std::to_string(record.line) + ": header: " +
+                         "column " + std::to_string(record.fault_field + 1) + ": " +
+                         record.fault);
+    }
+    try {
+        return map_columns(record);
+    } catch (const UsageError& error) {
+        // One column holding the others: another delimiter.
+        std::string hint;
+        if (record.fields.size() == 1) {
+            if (record.text.find(';') != std::string_view::npos) {
+                hint = "; is it delimited by ';'? give --delimiter ';'";
+            } else if (record.text.find('\t') != std::string_view::npos) {
+                hint = "; is it delimited by tabs? give --delimiter tab";
+            }
+        }
+        throw UsageError(name + ":" + std::to_string(record.line) + ": " + error.what() + hint);
+    }
+}
+
 }  // namespace quorin_tool

@@ -40,6 +40,11 @@ std::string_view without_blanks(std::string_view text);
 // the same name is a UsageError.
 Columns map_columns(const CsvRecord& header);
 
+// The columns of the header record of the input called name: a record
+// fault or map_columns's refusal as a UsageError "NAME:LINE: why", with a
+// hint where another delimiter would split the one column.
+Columns read_header(const CsvRecord& header, const std::string& name);
+
 }  // namespace quorin_tool
 
 #endif

@@ -94,6 +94,25 @@ std::size_t figures_bytes() {
 
 }  // namespace
 
+bool record_problem(const CsvRecord& record, const Columns& columns, char delimiter,
+                    std::string& why) {
+    if (record.fault != nullptr) {
+        why = (record.fault_field < columns.names.size()
+                   ? columns.display_name(record.fault_field)
+                   : "column " + std::to_string(record.fault_field + 1)) +
+              ": " + record.fault;
+        return true;
+    }
+    if (record.fields.size() != columns.names.size()) {
+        const bool more = record.fields.size() > columns.names.size();
+        why = "row: " + std::to_string(record.fields.size()) + " fields where the header has " +
+              std::to_string(columns.names.size()) +
+              (more && delimiter == ',' ? " (a decimal comma in a number?)" : "");
+        return true;
+    }
+    return false;
+}
+
 RowReader::RowReader(const Columns& columns, const BatchRequest& request)
     : columns_(columns) {
     rule_.naming = quorin_report::Naming::column;

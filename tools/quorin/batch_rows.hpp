@@ -15,6 +15,11 @@
 
 namespace quorin_tool {
 
+// What is wrong with a record before its cells are read (a CSV fault, a
+// field count other than the header's); false when nothing is.
+bool record_problem(const CsvRecord& record, const Columns& columns, char delimiter,
+                    std::string& why);
+
 class RowReader {
 public:
     RowReader(const Columns& columns, const BatchRequest& request);

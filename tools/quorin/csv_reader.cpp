@@ -33,7 +33,18 @@ CsvReader::CsvReader(int fd, char delimiter, std::size_t block_bytes)
     }
 }
 
+CsvReader::CsvReader(std::string_view text, char delimiter)
+    : CsvReader(-1, delimiter, text.size() + 1) {
+    std::memcpy(buffer_.data(), text.data(), text.size());
+    end_ = text.size();
+    bytes_read_ = text.size();
+}
+
 bool CsvReader::refill() {
+    if (fd_ < 0) {  // all of a text in memory: nothing more to read
+        at_end_ = true;
+        return false;
+    }
     if (begin_ > 0) {
         std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
         end_ -= begin_;
