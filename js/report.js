@@ -29,6 +29,7 @@ const wasi = {
         throw new Error(`algorithm-quorin-report.wasm: exit ${code}`);
     },
     fd_close: () => ENOSYS,
+    fd_read: () => ENOSYS,
     fd_write: () => ENOSYS,
     fd_seek: () => ENOSYS,
     environ_sizes_get: (count, size) => {
@@ -83,8 +84,8 @@ function withTexts(texts, run) {
 
 // Runs the core on values by field id (undefined or null: absent); the
 // refusals as an error, or nothing thrown when accepted.
-function runCore(values, naming) {
-    core.qr_begin(naming);
+function runCore(values, naming, decimalComma = false) {
+    core.qr_begin(naming, decimalComma ? 1 : 0);
     const accepted = withTexts(values, (setText) => {
         values.forEach((value, field) => {
             if (value === undefined || value === null) return;
@@ -107,6 +108,7 @@ function runCore(values, naming) {
     throw error;
 }
 
+// The current result (the last report run, or the history row selected).
 function accepted() {
     const input = {};
     const sexCode = core.qr_input(0);
@@ -135,13 +137,20 @@ function valuesOf(measurement, keys) {
 
 /**
  * The report of one measurement: {sex, age, heightCm, weightKg, impedance,
- * hydration}, hydration optional; each a number or a text. A measurement
- * no person can have throws a RangeError naming every refusal, with
- * error.refusals listing each as {field, reason, message}.
+ * hydration}, hydration optional; each a number or a text (an empty text
+ * or undefined: not given). options.decimalComma reads "70,5" as 70.5. A
+ * measurement no person can have throws a RangeError naming every
+ * refusal, with error.refusals listing each as {field, reason, message}.
  */
-export function report(measurement) {
-    runCore(valuesOf(measurement, jsKeys), NAMING_JS);
+export function report(measurement, { decimalComma = false } = {}) {
+    const values = valuesOf(measurement, jsKeys).map((v) => (v === '' ? undefined : v));
+    runCore(values, NAMING_JS, decimalComma);
     return accepted();
+}
+
+/** x shown with this many decimals, by the rule of every shown figure. */
+export function shownNumber(x, decimals) {
+    return cString(core.qr_fixed(x, decimals));
 }
 
 /**
@@ -149,8 +158,8 @@ export function report(measurement) {
  * label, unit, value as shown (its decimals, rounded half to even on the
  * exact binary value) and note; `table` is quorin report's table.
  */
-export function reportDisplay(measurement) {
-    const json = report(measurement);
+export function reportDisplay(measurement, options = {}) {
+    const json = report(measurement, options);
     const figures = figureKeys.map((key, i) => ({
         key,
         label: cString(core.quorin_figure_label(i)),
@@ -159,4 +168,36 @@ export function reportDisplay(measurement) {
         note: cString(core.qr_note(i)),
     }));
     return { report: json, figures, table: cString(core.qr_table()) };
+}
+
+/**
+ * A history file read as `quorin batch` reads its input (the same CSV
+ * reader, columns and row rules): {header, columns, rows}, each row
+ * {line, text, fields: {column: text}, report} for a reported row or
+ * {line, text, fields, problem} for one left out, problem being batch's
+ * message for it. A file whose header cannot be read throws a RangeError
+ * with batch's message ("line 1: no column 'sex' ...").
+ */
+export function readHistory(text) {
+    if (typeof text !== 'string') throw new TypeError('readHistory: expected the text of a CSV file');
+    const bytes = encoder.encode(text);
+    const at = core.qr_alloc(bytes.length + 1);
+    let readable;
+    try {
+        new Uint8Array(core.memory.buffer, at, bytes.length).set(bytes);
+        readable = core.qr_history_read(at, bytes.length) === 1;
+    } finally {
+        core.qr_free(at);
+    }
+    if (!readable) throw new RangeError(cString(core.qr_history_problem()));
+    const columns = Array.from({ length: core.qr_history_column_count() }, (_, c) => cString(core.qr_history_column(c)));
+    const rows = Array.from({ length: core.qr_history_row_count() }, (_, r) => {
+        const fields = Object.fromEntries(columns.map((name, c) => [name, cString(core.qr_history_row_field(r, c))]));
+        const row = { line: core.qr_history_row_line(r), text: cString(core.qr_history_row_text(r)), fields };
+        const problem = cString(core.qr_history_row_problem(r));
+        if (problem) return { ...row, problem };
+        core.qr_history_select(r);
+        return { ...row, report: accepted() };
+    });
+    return { header: cString(core.qr_history_header()), columns, rows };
 }
