@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "batch_columns.hpp"
-#include "batch_options.hpp"
-#include "batch_rows.hpp"
+#include "batch/columns.hpp"
+#include "batch/options.hpp"
+#include "batch/rows.hpp"
 #include "csv_reader.hpp"
 #include "display.hpp"
 #include "quorin_report.h"
@@ -169,7 +169,7 @@ void read_history(std::string_view text) {
             history.problem = "no header line (the file is empty)";
             return;
         }
-        const Columns columns = read_header(record, "line");
+        const Columns columns = read_header(record, "line", request.delimiter);
         history.header = columns.header_text;
         history.columns = columns.names;
         RowReader rows(columns, request);

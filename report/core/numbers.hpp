@@ -28,8 +28,12 @@ ReadError read_double(std::string_view text, double& value);
 int sex_code_of(std::string_view text);
 
 // 'text' in single quotes, with control characters escaped so that a
-// message stays on one line, and cut with "..." after 40 characters.
+// message stays on one line (\x0a), invisible ones so that they show
+// (\u{FEFF}, \u{00A0}), and cut with "..." after 40 characters.
 std::string quoted(std::string_view text);
+
+// Whether text holds a character that quoted() escapes.
+bool has_hidden_characters(std::string_view text);
 
 }  // namespace quorin_report
 

@@ -13,6 +13,7 @@
 
 namespace quorin_tool {
 
+using quorin_report::has_hidden_characters;
 using quorin_report::quoted;
 using quorin_report::read_double;
 using quorin_report::read_int;

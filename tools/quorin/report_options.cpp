@@ -10,15 +10,15 @@ ReportRequest parse_report_options(const std::vector<std::string_view>& options)
     // The measured inputs, then --json.
     std::vector<AcceptedOption> accepted;
     for (const MeasuredOption& option : measured_options) {
-        accepted.push_back({name_of(option.field, quorin_report::Naming::option), true});
+        accepted.push_back({name_of(option.field, quorin_report::Naming::option), Takes::value});
     }
     const std::size_t json = accepted.size();
-    accepted.push_back({"--json", false});
+    accepted.push_back({"--json", Takes::nothing});
 
     ReportRequest request;
     request.request.naming = quorin_report::Naming::option;
     const Scanned scanned = scan_command_line(
-        options, accepted, false, [&](std::size_t index, std::string_view text) {
+        options, accepted, Positionals::refused, [&](std::size_t index, std::string_view text) {
             const auto field = static_cast<std::size_t>(measured_options[index].field);
             request.request.values[field] = quorin_report::Value::of_text(text);
         });
