@@ -2,12 +2,15 @@
 // (a decimal comma read as a point), the report's refusals shown all at
 // once beside their fields, and the figures as a table with the shown
 // values and notes the report gives.
-import { reportDisplay } from './algorithm-quorin/algorithm-quorin.js';
+import { reportDescription, reportDisplay } from './algorithm-quorin/algorithm-quorin.js';
 
 const $ = (selector) => document.querySelector(selector);
 const form = $('#person');
 // The fields in the form's order, with the names the form gives them.
 const fields = { sex: 'Sex', age: 'Age', heightCm: 'Height', weightKg: 'Weight', impedance: 'Impedance', hydration: 'Hydration' };
+
+// An empty hydration is the report's default: shown as the hint.
+form.elements.hydration.placeholder = String(reportDescription.ranges.hydration_pct.default);
 
 /** A unit as a reader writes it: kg/m². */
 export const unitText = (unit) => unit.replace(/m2$/, 'm²');

@@ -3,7 +3,7 @@
 // download as `quorin batch` writes it (batch's own writer, through the
 // package). Any failure clears what an earlier file drew and says what
 // happened.
-import { batchCsv, readHistory } from './algorithm-quorin/algorithm-quorin.js';
+import { batchCsv, readHistory, reportDescription } from './algorithm-quorin/algorithm-quorin.js';
 import { readDate } from './dates.js';
 import { trendChart } from './chart.js';
 import { figureOf, markExplanation } from './marks.js';
@@ -16,7 +16,11 @@ const mostProblems = 200;
 // minSpan: the least change the vertical axis spans, so that a tenth of a
 // per cent does not fill a chart.
 const trends = [
-    { key: 'weight_kg', title: 'weight', unit: 'kg', decimals: 1, minSpan: 4, value: (r) => r.input.weight_kg },
+    // The weight is an input, not a figure: the page shows it to 0.1 kg.
+    {
+        key: 'weight_kg', title: 'weight', unit: unitText(reportDescription.ranges.weight_kg.unit), decimals: 1, minSpan: 4,
+        value: (r) => r.input.weight_kg,
+    },
     ...[['body_fat_rate', 6], ['muscle_rate', 6], ['body_water_rate', 6]].map(([key, minSpan]) => ({
         key, title: figureOf[key].label, unit: unitText(figureOf[key].unit), decimals: figureOf[key].decimals, minSpan,
         value: (r) => r[key], mark: (r) => r.notes[key], explain: (mark) => markExplanation(key, mark),
