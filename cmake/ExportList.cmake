@@ -1,7 +1,7 @@
 # Reads src/exports.list, the one list of the library's exports. Usable from a
 # project and from a script (cmake -P) alike; QUORIN_EXPORT_LIST is its path.
 get_filename_component(QUORIN_EXPORT_LIST "${CMAKE_CURRENT_LIST_DIR}/../src/exports.list" ABSOLUTE)
-# The ELF symbol version of the thirteen: a program linked against the
+# The ELF symbol version of the exports: a program linked against the
 # library records that it needs this interface. A later release that adds
 # exports gives them a new node that inherits this one; these keep it.
 set(QUORIN_SYMBOL_VERSION ALGORITHM_QUORIN_1.0)

@@ -1,11 +1,12 @@
 """Builds algorithm_quorin._ufuncs from the library's own source file,
-src/algorithm-quorin.cpp, with the library's floating-point flags, and adds
-what is generated or copied from the library's files at build time: the
-ufunc table and the type stub (generate_bindings.py) and report.json. The
-flags, the exports (exports.json) and the version header come from CMake's
-own code (cmake/write-build-files.cmake), as a CMake build writes them, so
-the build needs CMake: the one on PATH, or, in an isolated build, the one
-pyproject.toml asks for.
+src/algorithm-quorin.cpp, and algorithm_quorin._report_core from the report
+core (report/core) with the same formulas, both with the library's
+floating-point flags, and adds what is generated from the library's files
+at build time: the ufunc table and the type stub (generate_bindings.py).
+The flags, the exports (exports.json) and the version header come from
+CMake's own code (cmake/write-build-files.cmake), as a CMake build writes
+them, so the build needs CMake: the one on PATH, or, in an isolated build,
+the one pyproject.toml asks for.
 
 Inside the repository (pip install ./python, pip install -e ./python) the
 library's files are read where they are, one folder up. An sdist carries
@@ -39,6 +40,12 @@ COMPILED = [
     "python/src/ufuncs.cpp",
     "src/algorithm-quorin.cpp",
 ]
+# The same for the report core's module.
+COMPILED_CORE = [
+    "python/src/report_core.cpp",
+    "src/algorithm-quorin.cpp",
+    "report/core/*.cpp",
+]
 READ = [
     "VERSION",
     "include/algorithm-quorin.h",
@@ -49,7 +56,8 @@ READ = [
     "cmake/write-build-files.cmake",
     "cmake/ExportList.cmake",
     "cmake/FloatingPointFlags.cmake",
-    "report/report.json",
+    "report/core/*.hpp",
+    "report/core/quorin_report.h",
     "python/generate_bindings.py",
     "python/setup.py",
 ]
@@ -137,8 +145,8 @@ class BuildExt(build_ext):
 
 
 class BuildPy(build_py):
-    """Adds the generated stub and report.json to the package: in the build
-    folder, or, for an editable install, in the package's own folder."""
+    """Adds the generated stub to the package: in the build folder, or, for
+    an editable install, in the package's own folder."""
 
     def run(self):
         super().run()
@@ -150,7 +158,6 @@ class BuildPy(build_py):
             write_build_files(generated)
             generate_bindings.generate(os.path.join(generated, "exports.json"), package,
                                        ["__init__.pyi"])
-        shutil.copyfile(in_tree("report/report.json"), os.path.join(package, "report.json"))
 
 
 class Sdist(sdist):
@@ -162,7 +169,7 @@ class Sdist(sdist):
         # library/, not beside the release tree.
         files = [name for name in files if not name.startswith(os.pardir)]
         super().make_release_tree(base_dir, files)
-        for path in expand(COMPILED + READ):
+        for path in sorted(set(expand(COMPILED + COMPILED_CORE + READ))):
             if path.startswith("python/"):
                 target = os.path.join(base_dir, path[len("python/"):])
             else:
@@ -179,6 +186,13 @@ def relative(path):
 setup(
     version=version(),
     ext_modules=[Extension(
+        "algorithm_quorin._report_core",
+        sources=[relative(path) for path in expand(COMPILED_CORE)],
+        depends=[relative(path) for path in expand(READ)],
+        include_dirs=[in_tree("include"), in_tree("src"), in_tree("report/core")],
+        define_macros=[("ALGORITHM_QUORIN_BUILDING", None)],
+        language="c++",
+    ), Extension(
         "algorithm_quorin._ufuncs",
         sources=[relative(path) for path in expand(COMPILED)],
         depends=[relative(path) for path in expand(READ)],
