@@ -3,7 +3,8 @@
  * JNI entry points of a libalgorithm-quorin-jni, loaded with dlopen, without
  * a JVM: each Java_org_algorithmquorin_Quorin_<name> is called with a null
  * JNIEnv and class, which it never touches. This is how the Android
- * libraries are run on their CPU's Linux under qemu-user.
+ * libraries are run on their CPU's Linux under qemu-user, and the jar's
+ * Windows library under Wine (there with LoadLibrary and GetProcAddress).
  *
  *   jni_harness <library> <vector file>
  *
@@ -11,7 +12,11 @@
  * in the worked values) are skipped. Prints each mismatch with its line,
  * expected and got in hex, then "N passed, N failed".
  */
-#include <dlfcn.h>
+#if defined(_WIN32)
+#  include <windows.h>
+#else
+#  include <dlfcn.h>
+#endif
 #include <inttypes.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -94,20 +99,35 @@ static int same(char kind, const union value* expected, const union value* got) 
     return memcmp(&expected->d, &got->d, sizeof(jdouble)) == 0;
 }
 
+#if defined(_WIN32)
+static void* load(const char* file) { return (void*)LoadLibraryA(file); }
+static const char* load_error(void) { return "LoadLibrary failed"; }
+static void* entry_point(void* library, const char* symbol) {
+    FARPROC f = GetProcAddress((HMODULE)library, symbol);
+    void* p;
+    memcpy(&p, &f, sizeof p);
+    return p;
+}
+#else
+static void* load(const char* file) { return dlopen(file, RTLD_NOW | RTLD_LOCAL); }
+static const char* load_error(void) { return dlerror(); }
+static void* entry_point(void* library, const char* symbol) { return dlsym(library, symbol); }
+#endif
+
 int main(int argc, char** argv) {
     if (argc != 3) {
         fprintf(stderr, "usage: %s <library> <vector file>\n", argv[0]);
         return 2;
     }
-    void* library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
+    void* library = load(argv[1]);
     if (!library) {
-        fprintf(stderr, "cannot load %s: %s\n", argv[1], dlerror());
+        fprintf(stderr, "cannot load %s: %s\n", argv[1], load_error());
         return 1;
     }
     for (int e = 0; e < export_count; e++) {
         char symbol[128];
         snprintf(symbol, sizeof symbol, "Java_org_algorithmquorin_Quorin_%s", exports[e].name);
-        exports[e].entry = dlsym(library, symbol);
+        exports[e].entry = entry_point(library, symbol);
         if (!exports[e].entry) {
             fprintf(stderr, "%s has no %s\n", argv[1], symbol);
             return 1;

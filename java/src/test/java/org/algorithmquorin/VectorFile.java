@@ -20,9 +20,10 @@ import java.util.Map;
  * <pre>getBFR i:1 d:4036cccccccccccd i:500 i:30 -> d:4031b66f6b56d5c1</pre>
  *
  * (i: an int in decimal, d: a double as its 16 hex digits), each call bound
- * to the Quorin method of that name and signature. Lines naming no Quorin
- * method (the library's internal round-to-int in the worked values) are
- * left out and counted.
+ * to the static method of that name and signature of a class (Quorin, or
+ * the benchmark's plain-Java copy). Lines naming no such method (the
+ * library's internal round-to-int in the worked values) are left out and
+ * counted.
  */
 final class VectorFile {
     /** One call: where it stands, what it calls, and the expected bits. */
@@ -69,9 +70,15 @@ final class VectorFile {
     int notExports;
 
     static VectorFile read(Path path) throws IOException {
+        return read(path, Quorin.class, null);
+    }
+
+    /** The calls bound to target's static methods, or to receiver's methods when it is not null. */
+    static VectorFile read(Path path, Class<?> target, Object receiver) throws IOException {
         Map<String, Method> methods = new HashMap<>();
-        for (Method m : Quorin.class.getDeclaredMethods()) {
-            if (Modifier.isPublic(m.getModifiers()) && Modifier.isStatic(m.getModifiers())) {
+        for (Method m : target.getDeclaredMethods()) {
+            if (Modifier.isStatic(m.getModifiers()) == (receiver == null) && Modifier.isPublic(m.getModifiers())
+                    && m.getName().startsWith("get")) {
                 methods.put(m.getName(), m);
             }
         }
@@ -101,8 +108,9 @@ final class VectorFile {
             long bits = intResult ? (Integer) expected : Double.doubleToRawLongBits((Double) expected);
             MethodHandle handle;
             try {
-                handle = MethodHandles.publicLookup().findStatic(Quorin.class, method.getName(),
-                        MethodType.methodType(method.getReturnType(), types));
+                MethodType type = MethodType.methodType(method.getReturnType(), types);
+                handle = receiver == null ? MethodHandles.lookup().findStatic(target, method.getName(), type)
+                        : MethodHandles.lookup().findVirtual(target, method.getName(), type).bindTo(receiver);
             } catch (ReflectiveOperationException e) {
                 throw new IllegalStateException(e);
             }
