@@ -1,6 +1,6 @@
 # The Android archive holds exactly the manifest (package org.algorithmquorin,
 # the minimum SDK), classes.jar with Quorin and its loader but no desktop
-# natives, R.txt, and one libalgorithm-quorin-jni.so per ABI:
+# natives, R.txt, proguard.txt, and one libalgorithm-quorin-jni.so per ABI:
 #   cmake -DAAR=<.aar> -DABIS=arm64-v8a,... -DAPI=<min sdk> -DSTAGE=<scratch> -P check_aar.cmake
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "," ";" ABIS "${ABIS}")
@@ -10,7 +10,7 @@ file(MAKE_DIRECTORY "${STAGE}/classes")
 file(ARCHIVE_EXTRACT INPUT "${AAR}" DESTINATION "${STAGE}")
 file(GLOB_RECURSE entries RELATIVE "${STAGE}" "${STAGE}/*")
 list(REMOVE_ITEM entries "classes")
-set(expected AndroidManifest.xml R.txt classes.jar)
+set(expected AndroidManifest.xml R.txt classes.jar proguard.txt)
 foreach(abi IN LISTS ABIS)
     list(APPEND expected jni/${abi}/libalgorithm-quorin-jni.so)
 endforeach()

@@ -3,9 +3,11 @@
 #   classes.jar           the jar's classes, without its desktop natives
 #   jni/<abi>/libalgorithm-quorin-jni.so
 #   R.txt                 empty: the archive has no resources
+#   proguard.txt          the app's shrinker keeps Quorin's native methods
 #
 #   cmake -DCLASSES=<maven classes folder> -DJAR=<jar tool> -DMANIFEST=<AndroidManifest.xml>
-#         -DJNI=<folder of <abi>/lib...so> -DSTAGE=<scratch folder> -DOUTPUT=<.aar> -P make_aar.cmake
+#         -DPROGUARD=<proguard.txt> -DJNI=<folder of <abi>/lib...so> -DSTAGE=<scratch folder>
+#         -DOUTPUT=<.aar> -P make_aar.cmake
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${STAGE}")
@@ -21,7 +23,7 @@ execute_process(COMMAND "${JAR}" --create --file "${STAGE}/aar/classes.jar"
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "${JAR} could not make classes.jar")
 endif()
-file(COPY "${MANIFEST}" DESTINATION "${STAGE}/aar")
+file(COPY "${MANIFEST}" "${PROGUARD}" DESTINATION "${STAGE}/aar")
 file(COPY "${JNI}/" DESTINATION "${STAGE}/aar/jni" FILES_MATCHING PATTERN "*.so")
 file(WRITE "${STAGE}/aar/R.txt" "")
 
