@@ -3,7 +3,8 @@
 # npm package and the web page, then their tests (node --test against the
 # native tool and reference vectors, and the page in headless chromium,
 # which CI requires), then the JavaScript benchmark, briefly. About a
-# minute, most of it the native tool and the npm ci of puppeteer-core.
+# minute, most of it the native tool and the npm ci of puppeteer-core and
+# axe-core.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The build matrix: every configuration's workflow preset (configure, build,
-# test), from a clean build folder, timed. The same command a developer runs:
+# test), from a clean build folder, timed; the last five are the bare-metal
+# boards under qemu-system. The same command a developer runs:
 #   cmake --workflow --preset NAME
 # Any failure fails the run. Warnings are errors unless QUORIN_WERROR says
 # otherwise.
@@ -14,7 +15,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 presets=(gcc-debug gcc-release gcc-native clang-debug clang-release clang-native arm64 windows-x64
-         i686 armhf riscv64 ppc64le s390x clang-libcxx)
+         i686 armhf riscv64 ppc64le s390x clang-libcxx
+         cortex-m4f cortex-m7 cortex-m33 rv32imac rv32imafdc)
 if [ $# -gt 0 ]; then
     presets=("$@")
 fi

@@ -21,16 +21,16 @@ const fields = [
 const sexes = new Map([['male', 1], ['female', 2], [1, 1], [2, 2]]);
 const sexNames = { 1: 'male', 2: 'female' };
 
-function checkRange(name, range, value) {
+// Why a value is outside its range, in words that follow the field's name
+// ("must be a whole number from 0 to 150 years"); undefined when it is in.
+function rangeRefusal(range, value) {
     const low = 'min' in range ? value >= range.min : value > range.above;
     if (typeof value === 'number' && low && value <= range.max && (!range.integer || Number.isInteger(value))) {
-        return;
+        return undefined;
     }
     const span = 'min' in range ? `from ${range.min} to` : `above ${range.above} and at most`;
     const whole = range.integer ? 'a whole number ' : '';
-    throw new RangeError(
-        `report: ${name} must be ${whole}${span} ${range.max} ${range.unit}, got ${String(value)}`,
-    );
+    return `must be ${whole}${span} ${range.max} ${range.unit}`;
 }
 
 // The formulas are written with explicit grouping over names and numbers:
@@ -115,17 +115,28 @@ function mark({ gate, lower = [], upper = [], key }, values) {
  */
 export function report({ sex, age, heightCm, weightKg, impedance, hydration } = {}) {
     const sexCode = sexes.get(sex);
-    if (sexCode === undefined) {
-        throw new RangeError(`report: sex must be "male", "female", 1 or 2, got ${String(sex)}`);
-    }
     const given = { age, heightCm, weightKg, impedance, hydration };
     given.hydration ??= description.ranges.hydration_pct.default;
 
+    // Every field outside its range, in field order, so that a form can
+    // show them all at once: error.refusals is [{field, reason}], the
+    // message names the first.
+    const refusals = [];
+    if (sexCode === undefined) {
+        refusals.push({ field: 'sex', reason: 'must be "male", "female", 1 or 2', value: sex });
+    }
     const input = { sex: sexNames[sexCode], sex_code: sexCode };
     for (const [name, key] of fields) {
         const range = description.ranges[key];
-        checkRange(name, range, given[name]);
+        const reason = rangeRefusal(range, given[name]);
+        if (reason) refusals.push({ field: name, reason, value: given[name] });
         input[key] = range.integer ? given[name] | 0 : given[name]; // -0 is the int 0
+    }
+    if (refusals.length) {
+        const [{ field, reason, value }] = refusals;
+        const error = new RangeError(`report: ${field} ${reason}, got ${String(value)}`);
+        error.refusals = refusals.map((r) => ({ field: r.field, reason: r.reason }));
+        throw error;
     }
 
     const values = { ...input };

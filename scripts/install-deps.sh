@@ -4,7 +4,8 @@
 # started by another user). Safe to run again: apt-get skips what is there.
 #
 #   scripts/install-deps.sh          compilers, CMake, GoogleTest, Google Benchmark, Python
-#   scripts/install-deps.sh --all    also the cross toolchains, qemu-user, Wine and
+#   scripts/install-deps.sh --all    also the cross and bare-metal toolchains,
+#                                    qemu-user, qemu-system, Wine and
 #                                    libc++ that the other configurations use,
 #                                    emscripten, Node.js and chromium for the
 #                                    WebAssembly configuration, and lintian and
@@ -38,6 +39,11 @@ matrix_packages=(
     g++-riscv64-linux-gnu binutils-riscv64-linux-gnu
     g++-powerpc64le-linux-gnu binutils-powerpc64le-linux-gnu
     g++-s390x-linux-gnu binutils-s390x-linux-gnu
+    # Bare metal: Cortex-M with newlib, 32-bit RISC-V with picolibc, and the
+    # boards they run on (qemu-system-arm's MPS2, qemu-system-riscv32's virt).
+    gcc-arm-none-eabi libnewlib-arm-none-eabi
+    gcc-riscv64-unknown-elf picolibc-riscv64-unknown-elf
+    qemu-system-arm qemu-system-misc
     # Clang with libc++; fast_float reads the tool's numbers there.
     libc++-14-dev libc++abi-14-dev libfast-float-dev
     # The packages: Debian's checker, and lld to link a host against the

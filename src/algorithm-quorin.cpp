@@ -15,19 +15,26 @@
 // branches on the sex twice.
 
 // Contraction off in the source too, for a copy of this file built without
-// our flags: Clang honours the standard pragma, MSVC its own (its
-// /fp:precise contracted before Visual Studio 2022 17.0). GCC honours
-// neither and warns about both, so it is left to -ffp-contract=off.
+// our flags (a firmware project's own build, say): Clang honours the standard
+// pragma, MSVC its own (its /fp:precise contracted before Visual Studio 2022
+// 17.0), and GCC, which ignores both and contracts by default wherever the
+// CPU has a fused multiply-add, its optimize pragma. That one sets
+// -ffp-contract=off for every function below it, the conventions' inline
+// helpers included; it changes nothing else.
 #if defined(_MSC_VER) && !defined(__clang__)
 #pragma fp_contract(off)
 #elif defined(__clang__) || !defined(__GNUC__)
 #pragma STDC FP_CONTRACT OFF
+#else
+#pragma GCC optimize("fp-contract=off")
 #endif
 
 #include "algorithm-quorin.h"
 
-#include <cmath>
-#include <cstdint>
+// C headers only: a firmware toolchain may have a C library and no C++
+// standard library (riscv64-unknown-elf-g++ with picolibc).
+#include <math.h>
+#include <stdint.h>
 
 #include "conventions.hpp"
 
@@ -48,7 +55,7 @@ extern "C" double getHeight(int heightCm) {
 extern "C" double getBMI(double weight, double height) {
     const double height_squared = height * height;
     const double index = weight / height_squared;
-    const double tenths = std::floor(index * 10.0);
+    const double tenths = floor(index * 10.0);
     return tenths / 10.0;
 }
 
@@ -275,8 +282,8 @@ extern "C" int getBodyAge(int age, double bmi, int sex) {
     // Within ten years of the real age. The two limits are worked out in
     // 64 bits so that they cannot overflow at the ends of the int range;
     // every such value converts to double exactly.
-    const double youngest = static_cast<double>(static_cast<std::int64_t>(age) - 10);
-    const double oldest = static_cast<double>(static_cast<std::int64_t>(age) + 10);
+    const double youngest = static_cast<double>(static_cast<int64_t>(age) - 10);
+    const double oldest = static_cast<double>(static_cast<int64_t>(age) + 10);
     r = at_least(r, youngest);
     r = at_most(r, oldest);
     return round_to_int(r);

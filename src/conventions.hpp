@@ -3,8 +3,7 @@
 #ifndef ALGORITHM_QUORIN_CONVENTIONS_HPP
 #define ALGORITHM_QUORIN_CONVENTIONS_HPP
 
-#include <climits>
-#include <cmath>
+#include <limits.h>
 
 namespace quorin {
 
@@ -43,7 +42,7 @@ constexpr double at_least(double r, double bound) { return bound > r ? bound : r
 // integer part), so comparing that fraction with one half decides the
 // rounding without a second rounding error.
 inline int round_to_int(double x) {
-    if (std::isnan(x)) {
+    if (x != x) {  // NaN, the one value unequal to itself
         return 0;
     }
     if (x >= 2147483646.5) {

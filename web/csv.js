@@ -1,7 +1,11 @@
+import { readDate } from './dates.js';
+import { readNumber as number } from './numbers.js';
+
 // CSV as scale apps and `quorin batch` write it (RFC 4180): comma-separated,
 // fields optionally in double quotes, a doubled quote inside quotes, CRLF
 // or LF, a UTF-8 byte-order mark ignored. Each record keeps the line it
-// starts on, counting the header as line 1, across quoted newlines.
+// starts on, counting the header as line 1, across quoted newlines, and its
+// text as it stands, without the line break.
 export function parseCsv(text) {
     const records = [];
     let record = [];
@@ -10,13 +14,16 @@ export function parseCsv(text) {
     let recordLine = 1;
     let quoted = false;
     let i = text.charCodeAt(0) === 0xfeff ? 1 : 0;
+    let recordStart = i;
     const endField = () => {
         record.push(field);
         field = '';
     };
-    const endRecord = () => {
+    const endRecord = (end) => {
         endField();
-        if (!(record.length === 1 && record[0] === '')) records.push({ line: recordLine, fields: record });
+        if (!(record.length === 1 && record[0] === '')) {
+            records.push({ line: recordLine, fields: record, text: text.slice(recordStart, end) });
+        }
         record = [];
     };
     for (; i < text.length; i++) {
@@ -36,20 +43,23 @@ export function parseCsv(text) {
         } else if (c === ',') {
             endField();
         } else if (c === '\n' || c === '\r') {
+            const end = i;
             if (c === '\r' && text[i + 1] === '\n') i++;
-            endRecord();
+            endRecord(end);
+            recordStart = i + 1;
             line++;
             recordLine = line;
         } else {
             field += c;
         }
     }
-    if (field !== '' || record.length > 0) endRecord();
+    if (field !== '' || record.length > 0) endRecord(text.length);
     return records;
 }
 
 /**
  * The measurements of a history file: each row's date and report input,
+ * its text as it stands (for the computed history's download),
  * found by header name (case and surrounding spaces ignored). Rows that
  * cannot be read come back as problems: {line, reason}.
  */
@@ -69,19 +79,20 @@ export function readHistory(text) {
     }
     if (problems.length) return { rows: [], problems };
 
-    const number = (text) => (/^\s*[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?\s*$/.test(text) ? Number(text) : NaN);
     const out = [];
-    for (const { line, fields } of rows) {
+    for (const record of rows) {
+        const { line, fields } = record;
         const cell = (field) => (index[field] >= 0 ? (fields[index[field]] ?? '').trim() : '');
-        const date = new Date(cell('date'));
-        if (Number.isNaN(date.getTime())) {
-            problems.push({ line, reason: `date: "${cell('date')}" is not a date` });
+        const { date, reason } = readDate(cell('date'));
+        if (!date) {
+            problems.push({ line, reason: `date: ${reason}` });
             continue;
         }
         const sex = cell('sex').toLowerCase();
         out.push({
             line,
             date,
+            text: record.text,
             input: {
                 sex: { 1: 'male', 2: 'female' }[sex] ?? sex,
                 age: number(cell('age')),
@@ -93,5 +104,5 @@ export function readHistory(text) {
         });
     }
     out.sort((a, b) => a.date - b.date);
-    return { rows: out, problems };
+    return { header: header.text, rows: out, problems };
 }

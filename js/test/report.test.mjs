@@ -82,6 +82,19 @@ test('input outside the ranges throws a RangeError naming the field, as the tool
     }
 });
 
+test('every field outside its range is refused at once, in field order', () => {
+    assert.throws(() => quorin.report({ sex: 'x', age: 200, heightCm: 5, weightKg: 0, impedance: 500 }), (error) => {
+        assert.match(error.message, /^report: sex must be/);
+        assert.deepEqual(error.refusals, [
+            { field: 'sex', reason: 'must be "male", "female", 1 or 2' },
+            { field: 'age', reason: 'must be a whole number from 0 to 150 years' },
+            { field: 'heightCm', reason: 'must be a whole number from 30 to 300 cm' },
+            { field: 'weightKg', reason: 'must be above 0 and at most 700 kg' },
+        ]);
+        return true;
+    });
+});
+
 test('the edges of the ranges are accepted', () => {
     for (const person of [
         { ...man, age: 0 }, { ...man, age: 150 }, { ...man, heightCm: 30 }, { ...man, heightCm: 300 },

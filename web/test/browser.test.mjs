@@ -1,13 +1,16 @@
 // The web page in Debian's chromium, headless, driven by puppeteer-core:
-// the form shows the native tool's figures, units and marks; every
-// reference vector runs inside the page bit for bit; a history file draws
-// its trend charts. The page is served by this test on 127.0.0.1 at a free
-// port; the browser and the server are stopped after, also on failure.
-// Screenshots of both views go to QUORIN_SCREENSHOTS.
+// the form shows the native tool's figures, units and marks, reads a
+// decimal comma and shows every refusal beside its field; every reference
+// vector runs inside the page bit for bit; a history file draws its charts
+// (a child's defaults apart from the line, 150,000 rows thinned, only ISO
+// dates) and downloads what `quorin batch` writes; axe-core finds nothing.
+// The page is served by this test on 127.0.0.1 at a free port; the browser
+// and the server are stopped after, also on failure. Screenshots at 1280
+// and 390 px wide go to QUORIN_SCREENSHOTS.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -22,13 +25,15 @@ function setting(name) {
 
 const site = setting('QUORIN_SITE');
 const screenshots = setting('QUORIN_SCREENSHOTS');
-const puppeteer = createRequire(join(setting('QUORIN_BROWSER_MODULES'), 'package.json'))('puppeteer-core');
+const modules = createRequire(join(setting('QUORIN_BROWSER_MODULES'), 'package.json'));
+const puppeteer = modules('puppeteer-core');
 const description = (await import(pathToFileURL(join(site, 'algorithm-quorin', 'report-description.js')).href)).default;
 
 let server;
 let browser;
 let page;
 let profile;
+let work;
 const external = [];
 const pageErrors = [];
 
@@ -36,13 +41,17 @@ before(async () => {
     server = await serve({
         '/test/reference-vectors.txt': setting('QUORIN_VECTORS'),
         '/test/reference-vectors.mjs': setting('QUORIN_VECTOR_CHECKER'),
+        '/test/axe.min.js': modules.resolve('axe-core/axe.min.js'),
         '/': site,
     });
     profile = mkdtempSync(join(tmpdir(), 'quorin-chromium-'));
+    mkdirSync(screenshots, { recursive: true });
+    work = mkdtempSync(join(screenshots, 'browser-test-files-'));
     browser = await puppeteer.launch({
         executablePath: setting('QUORIN_CHROMIUM'),
         headless: 'shell', // a plain --headless
         userDataDir: profile,
+        downloadBehavior: { policy: 'allow', downloadPath: join(work, 'downloads') },
         args: [
             '--disable-gpu', '--no-first-run', '--disable-background-networking',
             '--disable-component-update', '--disable-sync',
@@ -53,7 +62,7 @@ before(async () => {
         ],
     });
     page = await browser.newPage();
-    await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+    await phone();
     page.on('request', (request) => {
         if (!request.url().startsWith(`${server.url}/`)) external.push(request.url());
     });
@@ -66,7 +75,32 @@ after(async () => {
     await browser?.close();
     await server?.close();
     if (profile) rmSync(profile, { recursive: true, force: true });
+    if (work) rmSync(work, { recursive: true, force: true });
 });
+
+// Only the width changes: a change of isMobile or hasTouch would make
+// puppeteer reload the page, and lose what the test put on it.
+const phone = (on = page) => on.setViewport({ width: 390, height: 844, deviceScaleFactor: 1 });
+const desktop = (on = page) => on.setViewport({ width: 1280, height: 800, deviceScaleFactor: 1 });
+
+/** Screenshots of the page as it is, at desktop and at phone width. */
+async function snapshots(name, on = page) {
+    await desktop(on);
+    await on.screenshot({ path: join(screenshots, `page-${name}-1280.png`), fullPage: true });
+    await phone(on);
+    await on.screenshot({ path: join(screenshots, `page-${name}-390.png`), fullPage: true });
+}
+
+/** axe-core's violations on the page as it is: none, at both widths. */
+async function assertAccessible(where) {
+    if (!(await page.evaluate(() => 'axe' in window))) await page.addScriptTag({ url: '/test/axe.min.js' });
+    for (const width of [desktop, phone]) {
+        await width();
+        const violations = await page.evaluate(async () => (await window.axe.run(document)).violations
+            .map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target.join(' ')).join(', ')})`));
+        assert.deepEqual(violations, [], where);
+    }
+}
 
 const options = { sex: '--sex', age: '--age', heightCm: '--height', weightKg: '--weight', impedance: '--impedance' };
 function nativeReport(person) {
@@ -76,13 +110,14 @@ function nativeReport(person) {
     return JSON.parse(run.stdout);
 }
 
-async function fillForm(person) {
+// Typed with the keyboard, as a person would.
+async function fillForm(person, typed = {}) {
     await page.click('#show-measurement');
     await page.select('#person [name=sex]', person.sex);
     for (const name of ['age', 'heightCm', 'weightKg', 'impedance']) {
         const selector = `#person [name=${name}]`;
         await page.$eval(selector, (input) => { input.value = ''; });
-        await page.type(selector, String(person[name]));
+        await page.type(selector, typed[name] ?? String(person[name]));
     }
     await page.click('#person button[type=submit]');
 }
@@ -93,6 +128,8 @@ const shownRows = () => page.$$eval('#figures tbody tr', (rows) => rows.map((row
     shown: row.querySelector('td.value').textContent,
     unit: row.querySelector('td:last-child').textContent,
     mark: row.dataset.mark ?? null,
+    from: row.dataset.from ?? null,
+    note: row.querySelector('.mark')?.textContent ?? null,
 })));
 
 const bits = (x) => {
@@ -101,39 +138,80 @@ const bits = (x) => {
     return view.getBigUint64(0).toString(16).padStart(16, '0');
 };
 
+async function assertNativeFigures(person, typed) {
+    await fillForm(person, typed);
+    const native = nativeReport(person);
+    const rows = await shownRows();
+    assert.deepEqual(rows.map((r) => r.key), description.figures.map((f) => f.key));
+    rows.forEach((row, i) => {
+        const figure = description.figures[i];
+        const want = native[figure.key];
+        const where = `${JSON.stringify(person)} ${figure.key}`;
+        if (want === null) {
+            assert.equal(row.value, 'null', where);
+        } else {
+            assert.equal(bits(Number(row.value)), bits(want), `${where}: page ${row.value}, native ${want}`);
+            assert.equal(row.shown, want.toFixed(figure.decimals), where);
+        }
+        assert.equal(row.unit, figure.unit.replace('kg/m2', 'kg/m²'), where);
+        assert.equal(row.mark, native.notes[figure.key] ?? null, where);
+    });
+    return rows;
+}
+
 test('the form shows the native figures with their units and marks', async () => {
-    const people = [
+    for (const person of [
         { sex: 'female', age: 52, heightCm: 163, weightKg: 61.7, impedance: 590 },
         { sex: 'male', age: 45, heightCm: 180, weightKg: 200, impedance: 380 },
-        { sex: 'male', age: 8, heightCm: 128, weightKg: 26.4, impedance: 640 },
-    ];
-    for (const person of people) {
-        await fillForm(person);
-        const native = nativeReport(person);
-        const rows = await shownRows();
-        assert.deepEqual(rows.map((r) => r.key), description.figures.map((f) => f.key));
-        rows.forEach((row, i) => {
-            const figure = description.figures[i];
-            const want = native[figure.key];
-            const where = `${JSON.stringify(person)} ${figure.key}`;
-            if (want === null) {
-                assert.equal(row.value, 'null', where);
-            } else {
-                assert.equal(bits(Number(row.value)), bits(want), `${where}: page ${row.value}, native ${want}`);
-                assert.equal(row.shown, want.toFixed(figure.decimals), where);
-            }
-            assert.equal(row.unit, figure.unit, where);
-            assert.equal(row.mark, native.notes[figure.key] ?? null, where);
-        });
+    ]) {
+        await assertNativeFigures(person);
     }
-    // The child, with the figures its age leaves unestimated marked.
-    await page.screenshot({ path: join(screenshots, 'page-form.png'), fullPage: true });
+    // A child: the masses worked out from a default rate are marked too.
+    const rows = await assertNativeFigures({ sex: 'male', age: 8, heightCm: 128, weightKg: 26.4, impedance: 640 });
+    const byKey = Object.fromEntries(rows.map((r) => [r.key, r]));
+    assert.equal(byKey.body_fat_rate.note, 'no estimate below age 10');
+    for (const [key, from] of [['fat_mass_kg', 'body_fat_rate'], ['lean_mass_kg', 'body_fat_rate'],
+        ['body_water_kg', 'body_fat_rate'], ['muscle_mass_kg', 'muscle_rate']]) {
+        assert.equal(byKey[key].from, from, key);
+        assert.match(byKey[key].note, /^from .*, no estimate below age 10$/, key);
+    }
+    assert.equal(byKey.height_m.from, null);
+    await snapshots('form');
+    await assertAccessible('the form with a child\'s figures');
 });
 
-test('a measurement outside the ranges is refused with the field named', async () => {
-    await fillForm({ sex: 'male', age: 151, heightCm: 175, weightKg: 70, impedance: 500 });
-    assert.match(await page.$eval('#person-error', (e) => (e.hidden ? '' : e.textContent)), /^age must be/);
+test('a decimal comma typed into the weight is a decimal point', async () => {
+    assert.deepEqual(await page.$eval('#weightKg', (i) => [i.type, i.inputMode]), ['text', 'decimal']);
+    await assertNativeFigures({ sex: 'female', age: 34, heightCm: 168, weightKg: 68.5, impedance: 540 }, { weightKg: '68,5' });
+    const bmi = await page.$eval('#figures tr[data-key=bmi] td.value', (td) => td.textContent);
+    assert.equal(bmi, '24.2');
+});
+
+const fieldErrors = () => page.$$eval('#person .field input, #person .field select', (inputs) => inputs
+    .filter((i) => i.getAttribute('aria-invalid') === 'true')
+    .map((i) => [i.name, document.getElementById(i.getAttribute('aria-describedby')).textContent]));
+
+test('every refusal is shown at once, beside its field, in the form\'s words', async () => {
+    await fillForm({ sex: 'male', age: 200, heightCm: 5, weightKg: 0, impedance: 500 });
+    assert.deepEqual(await fieldErrors(), [
+        ['age', 'Age must be a whole number from 0 to 150 years.'],
+        ['heightCm', 'Height must be a whole number from 30 to 300 cm.'],
+        ['weightKg', 'Weight must be above 0 and at most 700 kg.'],
+    ]);
+    assert.equal(await page.$eval('#person-error', (e) => e.textContent), '3 fields need a change.');
     assert.equal(await page.$eval('#figures', (e) => e.hidden), true);
+    assert.equal(await page.evaluate(() => document.activeElement.name), 'age');
+    await snapshots('form-errors');
+    await assertAccessible('the form with three refusals');
+
+    await fillForm({ sex: 'male', age: 30, heightCm: 175, weightKg: 70, impedance: 500 }, { weightKg: '7O', impedance: '5,0,0' });
+    assert.deepEqual(await fieldErrors(), [
+        ['weightKg', 'Weight must be a number, like 68.5.'],
+        ['impedance', 'Impedance must be a number.'],
+    ]);
+    await fillForm({ sex: 'male', age: 30, heightCm: 175, weightKg: 70, impedance: 500 });
+    assert.deepEqual(await fieldErrors(), []);
+    assert.equal(await page.$eval('#figures', (e) => e.hidden), false);
 });
 
 test('every reference vector gives the native bits inside the page', async () => {
@@ -147,49 +225,220 @@ test('every reference vector gives the native bits inside the page', async () =>
     assert.equal(result.failed, 0, `${result.failed} of ${result.calls} calls differ in chromium:\n${result.failures.join('\n')}`);
 });
 
-async function loadHistory(path) {
-    await page.click('#show-history');
-    const input = await page.$('#history-file');
-    await input.uploadFile(path);
-    await page.waitForFunction((name) => document.querySelector('#history-status').textContent.startsWith(name),
-        {}, path.split('/').pop());
+function historyFile(name, text) {
+    const file = join(work, name);
+    writeFileSync(file, text);
+    return file;
 }
 
-const chartPoints = () => page.$$eval('svg.trend', (charts) => charts.map((svg) => ({
-    key: svg.dataset.key,
-    points: svg.querySelector('polyline')?.getAttribute('points').split(' ').length ?? 0,
+async function loadHistory(path) {
+    await page.click('#show-history');
+    const name = path.split('/').pop();
+    const input = await page.$('#history-file');
+    await page.$eval('#history-status', (e) => { e.textContent = ''; });
+    await input.uploadFile(path);
+    await page.waitForFunction((n) => {
+        const status = document.querySelector('#history-status').textContent;
+        return status.startsWith(n) && !status.endsWith('reading…');
+    }, { timeout: 60000 }, name);
+    return page.$eval('#history-status', (e) => e.textContent);
+}
+
+const charts = () => page.$$eval('figure.trend', (figures) => figures.map((f) => ({
+    key: f.dataset.key,
+    rows: Number(f.dataset.rows),
+    measured: Number(f.dataset.measured),
+    marked: Number(f.dataset.marked),
+    markers: Number(f.dataset.markers ?? 0),
+    vertices: Number(f.dataset.vertices ?? 0),
+    summary: f.querySelector('.summary').textContent,
+    ticks: [...f.querySelectorAll('svg text.axis[text-anchor=middle]')].map((t) => t.textContent),
+    note: f.querySelector('.marked-note')?.textContent ?? null,
 })));
 
-test('a history file draws the trend of weight, body fat, muscle and water', async () => {
+// An SVG element has focus(), though puppeteer's focus wants HTML.
+const focusChart = (key) => page.$eval(`figure.trend[data-key=${key}] svg`, (svg) => svg.focus());
+
+const chartKeys = ['weight_kg', 'body_fat_rate', 'muscle_rate', 'body_water_rate'];
+
+test('the sample history: dated ticks, the change since the first day, a readout, the file named', async () => {
     await page.click('#show-history');
     await page.click('#history-sample');
-    await page.waitForSelector('svg.trend');
-    assert.equal((await chartPoints()).length, 4, 'the sample button draws the charts');
-    await loadHistory(join(site, 'sample-history.csv'));
-    assert.deepEqual(await chartPoints(), ['weight_kg', 'body_fat_rate', 'muscle_rate', 'body_water_rate']
-        .map((key) => ({ key, points: 24 })));
-    assert.match(await page.$eval('#history-status', (e) => e.textContent), /24 measurements$/);
-    await page.screenshot({ path: join(screenshots, 'page-history.png'), fullPage: true });
+    await page.waitForSelector('figure.trend svg');
+    assert.equal(await page.$eval('#history-file', (i) => i.files[0]?.name), 'sample-history.csv');
+    assert.match(await page.$eval('#history-status', (e) => e.textContent), /^sample-history.csv: 24 measurements$/);
+    const shown = await charts();
+    assert.deepEqual(shown.map((c) => [c.key, c.rows, c.measured, c.vertices]), chartKeys.map((k) => [k, 24, 24, 24]));
+    assert.equal(shown[0].summary, '77.5 kg on 15 Jun, −6.5 kg since 5 Jan');
+    assert.deepEqual(shown.map((c) => c.ticks), chartKeys.map(() => ['Feb 2026', 'Mar', 'Apr', 'May', 'Jun']));
+
+    // The arrow keys walk the rows; the pointer reads the nearest one.
+    await focusChart('weight_kg');
+    await page.keyboard.press('End');
+    const readout = () => page.$eval('figure.trend[data-key=weight_kg] .readout', (e) => e.textContent);
+    assert.equal(await readout(), '15 Jun 2026: 77.5 kg');
+    await page.keyboard.press('ArrowLeft');
+    assert.equal(await readout(), '8 Jun 2026: 77.8 kg');
+    const box = await (await page.$('figure.trend[data-key=weight_kg] svg')).boundingBox();
+    await page.mouse.move(box.x + box.width * (40 / 320) + 1, box.y + box.height / 2);
+    assert.equal(await readout(), '5 Jan 2026: 84.0 kg');
+    await snapshots('history');
+    await assertAccessible('the sample history');
+});
+
+test('the download is the CSV that quorin batch writes for the same file', async () => {
+    // The sample's quoted notes, the child's marks and CRLF line ends.
+    const crlf = historyFile('crlf.csv', readFileSync(join(site, 'sample-history.csv'), 'utf8').replaceAll('\n', '\r\n'));
+    for (const file of [join(site, 'sample-history.csv'), childHistory(), crlf]) {
+        await loadHistory(file);
+        await page.click('#history-download');
+        const saved = join(work, 'downloads', file.split('/').pop().replace(/\.csv$/, '-figures.csv'));
+        for (let i = 0; i < 100 && !existsSync(saved); i++) await new Promise((done) => setTimeout(done, 50));
+        assert.ok(existsSync(saved), `nothing in ${readdirSync(join(work, 'downloads'))}`);
+        const native = spawnSync(setting('QUORIN_TOOL'), ['batch', '--quiet', file], { encoding: 'utf8' });
+        assert.equal(native.status, 0, native.stderr);
+        assert.equal(readFileSync(saved, 'utf8'), native.stdout, file);
+    }
+});
+
+// A girl weighed every week from 7 to 10.
+const ages = Array.from({ length: 4 * 52 }, (_, week) => 7 + Math.floor(week / 52));
+const childHistory = () => historyFile('child.csv', ['date,sex,age,height_cm,weight_kg,impedance', ...ages.map((age, week) =>
+    `${new Date(Date.UTC(2023, 0, 2 + 7 * week)).toISOString().slice(0, 10)},female,${age},` +
+    `${122 + week / 10 | 0},${(23 + week / 25).toFixed(1)},${700 - week}`)].join('\n') + '\n');
+
+test('a child\'s history: the age gate\'s defaults are squares outside the line, explained', async () => {
+    assert.match(await loadHistory(childHistory()), /208 measurements$/);
+    const gated = ages.filter((a) => a <= 9).length;
+    const byKey = Object.fromEntries((await charts()).map((c) => [c.key, c]));
+    for (const key of ['body_fat_rate', 'muscle_rate']) {
+        const c = byKey[key];
+        assert.deepEqual([c.rows, c.marked, c.measured, c.vertices], [208, gated, 208 - gated, 208 - gated], key);
+        assert.ok(c.markers > 0, key);
+        assert.match(c.note, new RegExp(`^${gated} values are the formula's default or a limit, not a measurement`), key);
+        assert.match(c.summary, /since 29 Dec 2025$/, key); // the first week at 10
+    }
+    assert.equal(byKey.weight_kg.marked, 0);
+    const square = await page.$eval('figure.trend[data-key=body_fat_rate] rect.marked title', (t) => t.textContent);
+    assert.equal(square, '2 Jan 2023: 5.0 %, no estimate below age 10: the formula\'s default, not a measurement');
+    await focusChart('body_fat_rate');
+    await page.keyboard.press('Home');
+    assert.equal(await page.$eval('figure.trend[data-key=body_fat_rate] .readout', (e) => e.textContent), square);
+    await snapshots('history-child');
+    await assertAccessible('a child\'s history');
+});
+
+test('only ISO 8601 dates are read; the others are refused with their line', async () => {
+    // [date, refused?] one a row, from line 2.
+    const dates = [
+        ['2026-01-05', false],
+        ['02.01.2026', true],
+        ['01/02/2026', true],
+        ['2026-02-30', true],
+        ['1', true],
+        ['2026-02-29', true],
+        ['2024-02-29', false],
+        ['1900-02-29', true],
+        ['2026-04-31', true],
+        ['2026-1-5', true],
+        ['2026-01-05 08:30', true],
+        ['2026-01-06T08:30', false],
+        ['2026-01-06T08:30:15', false],
+        ['2026-01-06T08:30:15.250', false],
+        ['2026-01-06T08:30:15.', true],
+        ['2026-01-06T24:00', true],
+        ['2026-01-06T08:60', true],
+        ['2026-01-06T23:30Z', false],
+        ['2026-01-07T08:30+01:00', false],
+        ['2026-01-07T08:30+25:00', true],
+        ['2026-13-01', true],
+        ['', true],
+        ['January 5, 2026', true],
+    ];
+    const text = ['date,sex,age,height_cm,weight_kg,impedance',
+        ...dates.map(([date]) => `"${date}",male,40,180,80,500`)].join('\n');
+    // Labels in the reader's own zone, twelve hours ahead of UTC.
+    await page.emulateTimezone('Pacific/Auckland');
+    try {
+        const status = await loadHistory(historyFile('dates.csv', text));
+        const refused = dates.map(([date, no], i) => [date, no, i + 2]).filter(([, no]) => no);
+        assert.equal(status, `dates.csv: ${dates.length - refused.length} measurements, ${refused.length} rows left out`);
+        const problems = await page.$$eval('#history-problems li', (items) => items.map((i) => i.textContent));
+        assert.deepEqual(problems.map((p) => Number(/^line (\d+): date: /.exec(p)?.[1])), refused.map(([, , line]) => line));
+        assert.equal(problems[0], 'line 3: date: "02.01.2026" is not a date written as YYYY-MM-DD (with THH:MM if wanted)');
+        assert.equal(problems[2], 'line 5: date: "2026-02-30" is no day or time of the calendar');
+        const [weight] = await charts();
+        assert.equal(weight.summary, '80.0 kg on 7 Jan 2026, no change since 29 Feb 2024');
+        await focusChart('weight_kg');
+        await page.keyboard.press('End');
+        const readout = () => page.$eval('figure.trend[data-key=weight_kg] .readout', (e) => e.textContent);
+        assert.equal(await readout(), '7 Jan 2026 20:30: 80.0 kg'); // 08:30 at +01:00
+        await page.keyboard.press('ArrowLeft');
+        assert.equal(await readout(), '7 Jan 2026 12:30: 80.0 kg'); // 23:30 UTC
+        for (let i = 0; i < 4; i++) await page.keyboard.press('ArrowLeft');
+        assert.equal(await readout(), '5 Jan 2026: 80.0 kg'); // local midnight, not the 4th
+        await snapshots('history-dates');
+    } finally {
+        await page.emulateTimezone();
+    }
+});
+
+test('150,000 rows: no page error, the line thinned to the chart\'s width, every row counted', async () => {
+    const rows = 150000;
+    const lines = ['date,sex,age,height_cm,weight_kg,impedance'];
+    const start = Date.UTC(2010, 0, 1);
+    for (let i = 0; i < rows; i++) {
+        const when = new Date(start + i * 3600000).toISOString().slice(0, 16);
+        lines.push(`${when}Z,male,40,180,${(80 + 5 * Math.sin(i / 500)).toFixed(1)},${500 + (i % 40)}`);
+    }
+    const file = historyFile('big.csv', `${lines.join('\n')}\n`);
+    const errorsBefore = pageErrors.length;
+    const began = Date.now();
+    const status = await loadHistory(file);
+    const took = Date.now() - began;
+    assert.equal(status, `big.csv: ${rows} measurements`);
+    assert.ok(took < 30000, `${took} ms to read, report and draw ${rows} rows`);
+    const shown = await charts();
+    assert.deepEqual(pageErrors.slice(errorsBefore), []);
+    for (const c of shown) {
+        assert.equal(c.rows, rows, c.key);
+        assert.ok(c.vertices > 100 && c.vertices <= 4 * 270, `${c.key}: ${c.vertices} vertices`);
+    }
+    console.log(`# ${rows} rows read, reported and drawn in ${took} ms; ${shown.map((c) => c.vertices).join(', ')} vertices`);
+    await snapshots('history-big');
+
+    // A file that cannot be drawn takes the old charts away and says why.
+    const bad = await loadHistory(historyFile('no-columns.csv', 'when,weight\n2026-01-01,80\n'));
+    assert.equal(bad, 'no-columns.csv: nothing to draw, 6 problems listed below');
+    assert.deepEqual(await charts(), []);
+    assert.equal(await page.$eval('#history-download', (b) => b.disabled), true);
 });
 
 test('history rows that cannot be reported are left out with their line', async () => {
-    const dir = mkdtempSync(join(tmpdir(), 'quorin-history-'));
+    await loadHistory(historyFile('odd-history.csv', '\ufeffDate , Sex,AGE,height_cm,weight_kg,impedance,note\r\n' +
+        '2026-02-01,female,30,165,60,560,"two\nlines"\r\n' +
+        '2026-02-08,female,300,165,60,560,\r\n' +
+        'someday,female,30,165,60,560,\r\n' +
+        '2026-02-15,2,30,165,59.5,565,\r\n'));
+    assert.deepEqual(await page.$$eval('#history-problems li', (items) => items.map((i) => i.textContent)), [
+        'line 4: age must be a whole number from 0 to 150 years, got 300',
+        'line 5: date: "someday" is not a date written as YYYY-MM-DD (with THH:MM if wanted)',
+    ]);
+    assert.equal((await charts())[1].vertices, 2);
+});
+
+test('opened as a file, the page says it must be served and how', async () => {
+    const local = await browser.newPage();
     try {
-        const file = join(dir, 'odd-history.csv');
-        writeFileSync(file, '\ufeffDate , Sex,AGE,height_cm,weight_kg,impedance,note\r\n' +
-            '2026-02-01,female,30,165,60,560,"two\nlines"\r\n' +
-            '2026-02-08,female,300,165,60,560,\r\n' +
-            'someday,female,30,165,60,560,\r\n' +
-            '2026-02-15,2,30,165,59.5,565,\r\n');
-        await loadHistory(file);
-        assert.deepEqual(await page.$$eval('#history-problems li', (items) => items.map((i) => i.textContent)), [
-            'line 4: age must be a whole number from 0 to 150 years, got 300',
-            'line 5: date: "someday" is not a date',
-        ]);
-        assert.equal((await chartPoints())[1].points, 2);
+        await local.goto(pathToFileURL(join(site, 'index.html')).href, { waitUntil: 'load' });
+        const notice = await local.$eval('#served', (e) => (e.hidden ? '' : e.textContent));
+        assert.match(notice, /must be served/);
+        assert.match(notice, /python3 -m http\.server --bind 127\.0\.0\.1 8000/);
+        await snapshots('file', local);
     } finally {
-        rmSync(dir, { recursive: true, force: true });
+        await local.close();
     }
+    assert.equal(await page.$eval('#served', (e) => e.hidden), true);
 });
 
 test('nothing is fetched from anywhere but the page, and the page raised no error', () => {

@@ -1,0 +1,9 @@
+# Cortex-M7 with the double-precision FPv5 FPU: GCC fuses a*b+c into
+# vfma.f64 and kin by default here. arm-none-eabi-gcc with newlib (for
+# floor), the test programs on qemu-system-arm's MPS2 AN500 board.
+set(_quorin_triple arm-none-eabi)
+set(_quorin_cpu_flags -mcpu=cortex-m7 -mfpu=fpv5-d16 -mfloat-abi=hard)
+set(QUORIN_BAREMETAL_QEMU qemu-system-arm -M mps2-an500 -cpu cortex-m7)
+set(QUORIN_BAREMETAL_RAM 0x00000000 0x400000)
+set(CMAKE_SYSTEM_PROCESSOR arm)
+include(${CMAKE_CURRENT_LIST_DIR}/baremetal.cmake)
