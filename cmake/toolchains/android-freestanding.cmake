@@ -1,8 +1,9 @@
 # Android shared libraries with Debian's clang and lld, without the NDK:
 # clang's own *-linux-android<api> targets, freestanding (no bionic or C++
-# library headers; java/android/freestanding stands in for the three C++
-# headers the formulas include), linked with -nostdlib against stubs of the
-# system libraries they call. Set, with -D:
+# library headers: clang's own limits.h and stdint.h, and
+# java/android/freestanding for the math.h of the formulas and the stdio.h
+# of jni.h), linked with -nostdlib against a stub of the system library
+# they call. Set, with -D:
 #   QUORIN_ANDROID_ABI   arm64-v8a, armeabi-v7a or x86_64
 #   QUORIN_ANDROID_API   the minimum API level (the manifest's minSdk)
 #

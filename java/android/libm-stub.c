@@ -6,7 +6,5 @@
  * loaded, the way the NDK's stub libraries are not.
  */
 double floor(double x);
-double round(double x);
 
 double floor(double x) { return x; }
-double round(double x) { return x; }
