@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # quorin batch's benchmark, briefly: 200,000 generated rows through cat,
-# the hand-written C loop and quorin batch, one run each (about 5 s). It
+# the hand-written C loop and quorin batch, one run each, then a header of
+# 320,000 columns timed against one of 20,000 (about 6 s in all). It
 # proves the benchmark builds and runs; the README's table comes from a
 # full run (1 million rows, best of 5).
 set -euo pipefail

@@ -10,6 +10,11 @@ Prints a Markdown table.
 
 --memory-rows also writes a file of that many rows and reports quorin
 batch's peak resident memory over it (GNU time's maximum resident set size).
+
+Last, the header check's cost: a header of 320,000 passed-through columns
+against one of 20,000, both with one row. The header is checked in time
+linear in its width, so the ratio of the times stays near 16 (a quadratic
+check would make it 256).
 """
 import argparse
 import os
@@ -42,6 +47,18 @@ def best_time(command, stdin_path, runs):
             elapsed = time.perf_counter() - start
         best = elapsed if best is None else min(best, elapsed)
     return best
+
+
+def wide_header_seconds(tool, folder, columns, runs):
+    """quorin batch over a header of 'columns' extra columns and one row."""
+    path = os.path.join(folder, f"wide{columns}.csv")
+    names = ",".join(f"c{i}" for i in range(columns))
+    with open(path, "w") as f:
+        f.write("sex,age,height_cm,weight_kg,impedance," + names + "\n")
+        f.write("male,30,175,70,500," + "," * (columns - 1) + "\n")
+    seconds = best_time([tool, "batch", "--quiet", path], path, runs)
+    os.remove(path)
+    return seconds
 
 
 def peak_memory_kb(command):
@@ -86,6 +103,11 @@ def main():
             print()
             print(f"peak resident memory over {options.memory_rows} rows "
                   f"({os.path.getsize(big) / 1e6:.0f} MB): {kb / 1024:.1f} MiB")
+        narrow = wide_header_seconds(options.tool, folder, 20000, options.runs)
+        wide = wide_header_seconds(options.tool, folder, 320000, options.runs)
+        print()
+        print(f"header check: 20,000 columns {narrow:.3f} s, 320,000 columns {wide:.3f} s, "
+              f"ratio {wide / narrow:.1f} (linear: 16; quadratic: 256)")
 
 
 if __name__ == "__main__":

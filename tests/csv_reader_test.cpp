@@ -17,8 +17,9 @@ namespace {
 using quorin_tool::CsvReader;
 using quorin_tool::CsvRecord;
 
-// Every record of the input, one line of text each: its line, its text,
-// each field (q: when quoted) and its fault.
+// Every record of the input, one line of text each: its lines, its text,
+// each field (q: when quoted), the lines of a quoted line break and its
+// fault.
 std::vector<std::string> records(const std::string& input, char delimiter, std::size_t block) {
     std::FILE* file = std::tmpfile();
     std::fwrite(input.data(), 1, input.size(), file);
@@ -28,9 +29,17 @@ std::vector<std::string> records(const std::string& input, char delimiter, std::
     CsvRecord record;
     std::vector<std::string> out;
     while (reader.next(record)) {
-        std::string line = std::to_string(record.line) + " <" + std::string(record.text) + ">";
+        std::string line = std::to_string(record.line) +
+                           (record.last_line != record.line
+                                ? "-" + std::to_string(record.last_line)
+                                : std::string()) +
+                           " <" + std::string(record.text) + ">";
         for (const auto& field : record.fields) {
             line += " [" + std::string(field.quoted ? "q:" : "") + std::string(field.text) + "]";
+        }
+        if (record.quote_opened != 0) {
+            line += " quote " + std::to_string(record.quote_opened) + "-" +
+                    std::to_string(record.quote_closed);
         }
         if (record.fault != nullptr) {
             line += " fault " + std::to_string(record.fault_field) + ": " + record.fault;
@@ -48,6 +57,7 @@ const char* const inputs[] = {
     "a;b\r1;\"2;3\"\r\r4;5\r\n",
     "no line end,\"at the end\"",
     "\xEF\xBB",
+    "a,b\n1,2\n\"x,y\nz,w\"\n3,4\n\"open\nlast\n",
 };
 
 TEST(CsvReader, SameRecordsWhateverTheReadSize) {
@@ -67,7 +77,7 @@ TEST(CsvReader, LinesAndFaults) {
     EXPECT_EQ(records(inputs[0], ',', 3),
               (std::vector<std::string>{
                   "1 <a,b,c> [a] [b] [c]",
-                  "2 <1,\"x\r\ny\",3> [1] [q:x\r\ny] [3]",
+                  "2-3 <1,\"x\r\ny\",3> [1] [q:x\r\ny] [3] quote 2-3",
                   "5 <4,\"q\"\"q\",> [4] [q:q\"q] []",
               }));
     EXPECT_EQ(records(inputs[2], ',', 5),
@@ -77,8 +87,18 @@ TEST(CsvReader, LinesAndFaults) {
                   "whole field)",
                   "3 <\"7\"x,8> [q:7x] [8] fault 0: text after the closing quote (double a quote "
                   "inside a quoted field)",
-                  "4 <\"\"\"\",\"a\nb\nc\"> [q:\"] [q:a\nb\nc]",
+                  "4-6 <\"\"\"\",\"a\nb\nc\"> [q:\"] [q:a\nb\nc] quote 4-6",
                   "7 <9,10> [9] [10]",
+              }));
+    // A stray quote: the record, its lines and the quote's.
+    EXPECT_EQ(records(inputs[6], ',', 4),
+              (std::vector<std::string>{
+                  "1 <a,b> [a] [b]",
+                  "2 <1,2> [1] [2]",
+                  "3-4 <\"x,y\nz,w\"> [q:x,y\nz,w] quote 3-4",
+                  "5 <3,4> [3] [4]",
+                  "6-7 <\"open\nlast\n> [q:open\nlast\n] quote 6-0 fault 0: a quoted field is "
+                  "not closed at the end of the input",
               }));
     EXPECT_EQ(records(inputs[3], ';', 2),
               (std::vector<std::string>{

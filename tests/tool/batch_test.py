@@ -10,6 +10,7 @@ import os
 import re
 import subprocess
 import tempfile
+import time
 import unittest
 
 import measurement_file
@@ -26,6 +27,8 @@ SANITIZED = bool(os.environ.get("QUORIN_SANITIZED"))
 HISTORY_ROWS = 1000 if SANITIZED else 3000
 PROGRESS_ROWS = 50000 if SANITIZED else 600000
 MEMORY_ROWS = (20000, 200000) if SANITIZED else (100000, 1000000)
+SIGNAL_ROWS = 200000 if SANITIZED else 2000000
+APPEND_ROWS = 5000 if SANITIZED else 30000
 
 AGE = "0 to 150 years, whole numbers"
 SAMPLE = "male,30,175,70,500"  # sex,age,height_cm,weight_kg,impedance
@@ -33,13 +36,15 @@ HEADER = "sex,age,height_cm,weight_kg,impedance"
 
 
 def batch(data, *options, name="in.csv"):
-    """Runs quorin batch on a file holding data (bytes or text); returns
-    (status, stdout, stderr lines) with the file's path shown as NAME."""
+    """Runs quorin batch on a file holding data (bytes or text; None: no
+    file, the options name it); returns (status, stdout, stderr lines) with
+    the file's path shown as NAME."""
     with tempfile.TemporaryDirectory() as folder:
         path = os.path.join(folder, name)
         with open(path, "wb") as f:
-            f.write(data if isinstance(data, bytes) else data.encode())
-        done = subprocess.run([PATHS.tool, "batch", path, *options], capture_output=True,
+            f.write(data if isinstance(data, bytes) else (data or "").encode())
+        files = [path] if data is not None else []
+        done = subprocess.run([PATHS.tool, "batch", *files, *options], capture_output=True,
                               timeout=120, stdin=subprocess.DEVNULL)
     err = done.stderr.decode().replace(path, name)
     return done.returncode, done.stdout.decode(), err.splitlines()
@@ -86,6 +91,11 @@ CASES = [
      ["--delimiter", ";", "--decimal-comma"], 0,
      [HEADER.split(",") + ["hydration"], ["male", "30", "175", "70,5", "500", "72,5"]],
      [summary(1, 1)]),
+    ("spreadsheet formula cells pass through as read",
+     f'note,{HEADER}\n=1+2,{SAMPLE}\n"+A1",{SAMPLE}\n-B2,{SAMPLE}\n@SUM(C3),{SAMPLE}\n', [], 0,
+     [["note"] + HEADER.split(",")] + [[cell] + SAMPLE.split(",")
+                                       for cell in ("=1+2", "+A1", "-B2", "@SUM(C3)")],
+     [summary(4, 4)]),
     ("header only", f"{HEADER}\n", [], 0, [HEADER.split(",")], [summary(0, 0)]),
     ("blank lines are skipped and still counted",
      f"{HEADER}\n\n{SAMPLE}\n\nfemale,abc,162,55,550\n", [], 1,
@@ -115,8 +125,23 @@ CASES = [
       "in.csv:4: sex: 'm' is not male, female, 1 or 2",
       "in.csv:5: note: a quote inside an unquoted field (quote the whole field)",
       "in.csv:6: note: text after the closing quote (double a quote inside a quoted field)",
-      "in.csv:7: note: a quoted field is not closed at the end of the input",
+      "in.csv:7: note: a quoted field is not closed at the end of the input; lines 7\u20138 "
+      "were read as one record: the quote opened on line 7 is never closed",
       summary(6, 0)]),
+    ("a stray quote reads the lines after it into one record: said so",
+     f'note,{HEADER}\n"a,{SAMPLE}\nb,{SAMPLE}\nc,{SAMPLE}"\nd,{SAMPLE}\n', [], 1,
+     [["note"] + HEADER.split(","), ["d"] + SAMPLE.split(",")],
+     ["in.csv:2: row: 1 fields where the header has 6; lines 2\u20134 were read as one record: "
+      "the quote opened on line 2 closes on line 4", summary(2, 1)]),
+    ("a line over the size limit is skipped to its line break, the rows after it read",
+     f"{HEADER}\n{SAMPLE}\nmale,30,175,70," + "5" * (9 << 20) + f"\r\n{SAMPLE}\n", [], 1,
+     [HEADER.split(","), SAMPLE.split(","), SAMPLE.split(",")],
+     ["in.csv:3: row: a line longer than 8 MiB; skipped to its line break", summary(3, 2)]),
+    ("invisible characters in a value are shown escaped",
+     f"{HEADER}\nmale,\ufeff30,175,70,500\nmale,30,175,70\u00a0,500\n", [], 1,
+     [HEADER.split(",")],
+     ["in.csv:2: age: '\\u{FEFF}30' is not a whole number",
+      "in.csv:3: weight_kg: '70\\u{00A0}' is not a number", summary(2, 0)]),
     ("an unquoted decimal comma splits a row",
      f"{HEADER}\nmale,30,175,70,5,500\n", [], 1, [HEADER.split(",")],
      ["in.csv:2: row: 6 fields where the header has 5 (a decimal comma in a number?)",
@@ -132,10 +157,12 @@ CASES = [
     ("--hydration for the rows without their own, --quiet: no summary",
      f"{HEADER}\n{SAMPLE}\n", ["--hydration", "70", "--quiet"], 0,
      [HEADER.split(","), SAMPLE.split(",")], []),
-    ("a quote never closed in a large file: reading stops with the line",
-     f'{HEADER}\n{SAMPLE}\n"' + "x" * (9 << 20), [], 1, [HEADER.split(","), SAMPLE.split(",")],
-     ["quorin: batch: in.csv:3: a record longer than 8 MiB (is a quote never closed?); "
-      "reading stopped", summary(1, 1)]),
+    ("a quote never closed in a large file: reading stops, the lines not read counted",
+     f'{HEADER}\n{SAMPLE}\n"' + "x\n" * (5 << 20) + "y", [], 3,
+     [HEADER.split(","), SAMPLE.split(",")],
+     ["quorin: batch: in.csv:3: a quoted field longer than 8 MiB (is a quote never closed?); "
+      "reading stopped",
+      summary(1, 1) + f"; reading stopped at input line 3, {(5 << 20) + 1} lines not read"]),
     # Refused before anything is written.
     ("empty file", "", [], 2, None,
      ["quorin: batch: in.csv: no header line (the input is empty)"]),
@@ -147,8 +174,20 @@ CASES = [
      ["quorin: batch: in.csv:1: no column 'sex' in the header (it needs sex, age, "
       "height_cm, weight_kg and impedance; hydration is optional); is it delimited by ';'? "
       "give --delimiter ';'"]),
+    ("a comma file read with semicolons",
+     f"{HEADER}\n{SAMPLE}\n", ["--delimiter", ";"], 2, None,
+     ["quorin: batch: in.csv:1: no column 'sex' in the header (it needs sex, age, "
+      "height_cm, weight_kg and impedance; hydration is optional); is it delimited by ','? "
+      "give --delimiter ','"]),
     ("duplicate column", f"{HEADER}, AGE\n{SAMPLE},30\n", [], 2, None,
      ["quorin: batch: in.csv:1: column ' AGE' appears twice (columns 2 and 6)"]),
+    ("columns named like the figures the output adds", f"{HEADER},BMI,x,notes\n{SAMPLE},1,2,3\n",
+     [], 2, None,
+     ["quorin: batch: columns 'BMI' and 'notes' would be written twice, as read and as a fresh "
+      "figure; give --replace-figures to write fresh figures in their place"]),
+    ("--replace-figures leaves them out, the other columns as read",
+     f'{HEADER},BMI,x,notes\n{SAMPLE},1,"a ""q""",3\n', ["--replace-figures"], 0,
+     [HEADER.split(",") + ["x"], SAMPLE.split(",") + ['a "q"']], [summary(1, 1)]),
     ("a header with a stray quote", f'{HEADER},no"te\n', [], 2, None,
      ["quorin: batch: in.csv:1: header: column 6: a quote inside an unquoted field "
       "(quote the whole field)"]),
@@ -156,6 +195,8 @@ CASES = [
      f"{HEADER},sex_code\n{SAMPLE},1\n", ["--format", "jsonl"], 2, None,
      ["quorin: batch: column 'sex_code' would clash with the measurement's own \"sex_code\" "
       "in \"input\"; rename it"]),
+    ("an empty file name", None, [""], 2, None,
+     ["quorin: batch: '': the file name is empty"]),
     ("bad options", f"{HEADER}\n", ["--format", "xml"], 2, None,
      ["quorin: batch: --format: 'xml' is not csv or jsonl"]),
     ("decimal comma without semicolons", f"{HEADER}\n", ["--decimal-comma"], 2, None,
@@ -232,21 +273,127 @@ class CsvCasesTest(unittest.TestCase):
                               capture_output=True, timeout=120)
         self.assertEqual(done.returncode, 0)
         self.assertEqual(done.stdout.count(b"\n"), 200001)
-        # A reader that stops early: a message and exit 1, never a silent
-        # death by SIGPIPE.
+        stopped = re.compile(r"([0-9]+) rows: ([0-9]+) written, 0 rejected; stopped by a failed "
+                             r"write at input line ([0-9]+)\n")
+        # A reader that stops early: a message, the summary and exit 3, never
+        # a silent death by SIGPIPE.
         reader = subprocess.Popen([PATHS.tool, "batch", "-"], stdin=subprocess.PIPE,
                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         reader.stdout.close()
         _, err = reader.communicate(data.encode(), timeout=120)
-        self.assertEqual(reader.returncode, 1)
-        self.assertEqual(err.decode(), "quorin: batch: cannot write the output: Broken pipe\n")
-        # A full disk: the same.
+        self.assertEqual(reader.returncode, 3)
+        first, second = err.decode().split("\n", 1)
+        self.assertEqual(first, "quorin: batch: cannot write the output: Broken pipe")
+        self.assertRegex(second, stopped)
+        # A full disk: the same, with no row written.
         with open("/dev/full", "wb") as full:
             done = subprocess.run([PATHS.tool, "batch", "-"], input=data.encode(), stdout=full,
                                   stderr=subprocess.PIPE, timeout=120)
-        self.assertEqual(done.returncode, 1)
-        self.assertEqual(done.stderr.decode(),
-                         "quorin: batch: cannot write the output: No space left on device\n")
+        self.assertEqual(done.returncode, 3)
+        first, second = done.stderr.decode().split("\n", 1)
+        self.assertEqual(first, "quorin: batch: cannot write the output: No space left on device")
+        self.assertEqual(stopped.fullmatch(second).group(2), "0")
+
+    def test_a_file_that_fills_up_holds_whole_rows_only(self):
+        # A file size limit cuts the output inside a row, as a full disk
+        # does: the torn row is taken back, the summary counts the rest.
+        import resource
+        import signal
+        data = measurement_file.HEADER + "\n" + "\n".join(measurement_file.rows(100000)) + "\n"
+        limit = 3 * (1 << 20) + 12345
+
+        def limited():
+            signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "out.csv")
+            with open(path, "wb") as out:
+                done = subprocess.run([PATHS.tool, "batch", "-"], input=data.encode(), stdout=out,
+                                      stderr=subprocess.PIPE, timeout=120, preexec_fn=limited)
+            with open(path, "rb") as f:
+                written = f.read()
+        self.assertEqual(done.returncode, 3)
+        first, second = done.stderr.decode().split("\n", 1)
+        self.assertEqual(first, "quorin: batch: cannot write the output: File too large")
+        counts = re.fullmatch(r"([0-9]+) rows: ([0-9]+) written, 0 rejected; stopped by a "
+                              r"failed write at input line ([0-9]+)\n", second)
+        self.assertIsNotNone(counts, second)
+        self.assertEqual(int(counts.group(3)), int(counts.group(1)) + 2)
+        self.assertLess(len(written), limit)
+        self.assertTrue(written.endswith(b"\n"))
+        lines = list(csv.reader(io.StringIO(written.decode(), newline="")))
+        self.assertEqual(len(lines) - 1, int(counts.group(2)))
+        self.assertEqual({len(line) for line in lines}, {len(lines[0])})
+
+    def test_runs_appending_to_one_file_tear_no_row(self):
+        # Each write holds whole rows, and appends do not interleave inside
+        # one write: sixteen runs at once leave whole rows only.
+        block = "\n".join(measurement_file.rows(APPEND_ROWS)) + "\n"
+        with tempfile.TemporaryDirectory() as folder:
+            source = os.path.join(folder, "in.csv")
+            with open(source, "w") as f:
+                f.write(measurement_file.HEADER + "\n" + block)
+            target = os.path.join(folder, "out.csv")
+            with open(target, "ab") as out:
+                runs = [subprocess.Popen([PATHS.tool, "batch", "--quiet", source], stdout=out)
+                        for _ in range(16)]
+                self.assertEqual([run.wait(timeout=300) for run in runs], [0] * 16)
+            with open(target, newline="") as f:
+                lines = list(csv.reader(f))
+        self.assertEqual(len(lines), 16 * (APPEND_ROWS + 1))
+        self.assertEqual({len(line) for line in lines},
+                         {len(measurement_file.HEADER.split(",")) + len(OUTPUT_KEYS)})
+
+    def test_an_empty_file_name_and_an_output_that_is_the_input(self):
+        status, out, err = quorin("batch", "")
+        self.assertEqual((status, out, err), (2, "", "quorin: batch: '': the file name is empty\n"))
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "f.csv")
+            with open(path, "w") as f:
+                f.write(f"{HEADER}\n{SAMPLE}\n")
+            for options in (["batch", path], ["batch", "-"]):
+                with self.subTest(options=options), open(path, "rb") as source, \
+                        open(path, "ab") as same:
+                    done = subprocess.run([PATHS.tool, *options], stdin=source, stdout=same,
+                                          stderr=subprocess.PIPE, timeout=60)
+                shown = path if options[1] != "-" else "<stdin>"
+                self.assertEqual(done.returncode, 2)
+                self.assertEqual(done.stderr.decode(), f"quorin: batch: {shown}: the output is "
+                                                       "the input file; write to another file\n")
+            with open(path) as f:
+                self.assertEqual(f.read(), f"{HEADER}\n{SAMPLE}\n")
+
+    def test_its_own_output_again_with_fresh_figures(self):
+        # Recomputing a history: batch's output read back with
+        # --replace-figures gives the same file, in either delimiter.
+        data = history(200)
+        for options in ([], ["--delimiter", ";", "--decimal-comma"]):
+            with self.subTest(options=options):
+                source = data if not options else data.replace(",", ";")
+                status, once, _ = batch(source, *options)
+                self.assertEqual(status, 0)
+                status, twice, err = batch(once, *options, "--replace-figures")
+                self.assertEqual((status, err), (0, [summary(200, 200)]))
+                self.assertEqual(twice, once)
+                status, _, _ = batch(once, *options)
+                self.assertEqual(status, 2)
+
+    def test_decimal_commas_out(self):
+        data = history(50)
+        status, points, _ = batch(data.replace(",", ";"), "--delimiter", ";")
+        self.assertEqual(status, 0)
+        status, commas, _ = batch(data.replace(",", ";"), "--delimiter", ";", "--decimal-comma")
+        self.assertEqual(status, 0)
+        width = len(FIGURE_KEYS) + 1
+        points = list(csv.reader(io.StringIO(points, newline=""), delimiter=";"))
+        commas = list(csv.reader(io.StringIO(commas, newline=""), delimiter=";"))
+        self.assertEqual(commas[0], points[0])
+        for p, c in zip(points[1:], commas[1:]):
+            self.assertEqual(c[:-width], p[:-width])
+            self.assertEqual(c[-width:-1], [x.replace(".", ",") for x in p[-width:-1]])
+            self.assertEqual(c[-1], p[-1])
+        self.assertIn(",", commas[1][-width])
 
     def test_help(self):
         status, out, err = quorin("batch", "--help")
@@ -257,11 +404,14 @@ class CsvCasesTest(unittest.TestCase):
 class ProgressTest(unittest.TestCase):
     """The progress line shows only on a terminal, and never with --quiet."""
 
-    def run_on_terminal(self, path, *options):
+    def run_on_terminal(self, path, *options, rows_too=False):
+        """What the terminal shows of a run with stderr (and with rows_too
+        also stdout) on it."""
         import pty  # noqa: E402  (POSIX only, like the rest of these tests)
         controller, terminal = pty.openpty()
         with open(os.devnull, "wb") as sink:
-            process = subprocess.Popen([PATHS.tool, "batch", *options, path], stdout=sink,
+            process = subprocess.Popen([PATHS.tool, "batch", *options, path],
+                                       stdout=terminal if rows_too else sink,
                                        stderr=terminal, stdin=subprocess.DEVNULL)
         os.close(terminal)
         shown = b""
@@ -284,12 +434,113 @@ class ProgressTest(unittest.TestCase):
                 measurement_file.write(PROGRESS_ROWS, f)
             shown = self.run_on_terminal(path)
             quiet = self.run_on_terminal(path, "--quiet")
+            # Rows and progress on one terminal would be drawn over each
+            # other: no progress line then (fewer rows: a terminal is slow).
+            small = os.path.join(folder, "small.csv")
+            with open(small, "w") as f:
+                measurement_file.write(20000, f)
+            with_rows = self.run_on_terminal(small, rows_too=True)
+        self.assertNotIn("rows/s", with_rows)
+        self.assertTrue(with_rows.endswith("\n" + summary(20000, 20000) + "\n"), with_rows[-200:])
         self.assertRegex(shown, r"\r +[0-9]+%  [0-9]+ rows  [0-9.]+ M rows/s  [0-9]+:[0-9]{2} left")
         # Erased (blanked out to the line's start) before the summary.
         last = shown.rsplit("\r", 2)
         self.assertEqual(last[-2].strip(" "), "", repr(shown[-200:]))
         self.assertEqual(last[-1].strip(), summary(PROGRESS_ROWS, PROGRESS_ROWS))
         self.assertEqual(quiet, "")
+
+
+def read_lines(stream, count, seconds=20):
+    """Reads from a pipe until it has given count more lines; what came, as
+    text, once count lines are there or the time is up."""
+    import select
+    got = b""
+    deadline = time.monotonic() + seconds
+    while got.count(b"\n") < count and time.monotonic() < deadline:
+        ready, _, _ = select.select([stream], [], [], deadline - time.monotonic())
+        if not ready:
+            break
+        chunk = os.read(stream.fileno(), 65536)
+        if not chunk:
+            break
+        got += chunk
+    return got.decode()
+
+
+def field_counts(text):
+    return {len(row) for row in csv.reader(io.StringIO(text, newline=""))}
+
+
+class SignalAndStreamTest(unittest.TestCase):
+    """Input from a pipe comes out as it goes in; a stop signal leaves whole
+    rows and a summary that names the line, then ends by that signal."""
+
+    def test_rows_come_out_while_the_writer_pauses(self):
+        with tempfile.TemporaryDirectory() as folder:
+            fifo = os.path.join(folder, "in.fifo")
+            os.mkfifo(fifo)
+            process = subprocess.Popen([PATHS.tool, "batch", fifo], stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE)
+            with open(fifo, "w") as writer:
+                writer.write(f"{HEADER}\n{SAMPLE}\n")
+                writer.flush()
+                first = read_lines(process.stdout, 2)
+                self.assertEqual(first.count("\n"), 2, "nothing came out while the writer paused")
+                writer.write(f"{SAMPLE}\nfemale,abc,162,55,550\n")
+                writer.flush()
+                second = read_lines(process.stdout, 1)
+                self.assertEqual(second.count("\n"), 1)
+            rest, err = process.communicate(timeout=60)
+        self.assertEqual(process.returncode, 1)
+        self.assertEqual(input_parts(first + second + rest.decode()),
+                         [HEADER.split(","), SAMPLE.split(","), SAMPLE.split(",")])
+        self.assertEqual(err.decode().splitlines(),
+                         [f"{fifo}:4: age: 'abc' is not a whole number", summary(3, 2)])
+
+    def test_a_signal_while_waiting_for_input(self):
+        import signal
+        rows = list(measurement_file.rows(1000))
+        for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            with self.subTest(signal=number.name):
+                process = subprocess.Popen([PATHS.tool, "batch"], stdin=subprocess.PIPE,
+                                           stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                process.stdin.write((measurement_file.HEADER + "\n" + "\n".join(rows) +
+                                     "\n").encode())
+                process.stdin.flush()
+                out = read_lines(process.stdout, 1001)
+                self.assertEqual(out.count("\n"), 1001)
+                process.send_signal(number)
+                rest, err = process.communicate(timeout=60)
+                self.assertEqual(process.returncode, -number)
+                self.assertEqual(rest, b"")
+                self.assertEqual(err.decode(), f"1000 rows: 1000 written, 0 rejected; stopped "
+                                               f"by {number.name} at input line 1002\n")
+                self.assertEqual(field_counts(out), {len(measurement_file.HEADER.split(",")) +
+                                                     len(OUTPUT_KEYS)})
+
+    def test_a_signal_part_way_through_a_file(self):
+        import signal
+        block = "\n".join(measurement_file.rows(10000)) + "\n"
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "history.csv")
+            with open(path, "w") as f:
+                f.write(measurement_file.HEADER + "\n" + block * (SIGNAL_ROWS // 10000))
+            process = subprocess.Popen([PATHS.tool, "batch", path], stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE)
+            out = os.read(process.stdout.fileno(), 1 << 16)
+            process.send_signal(signal.SIGTERM)
+            rest, err = process.communicate(timeout=120)
+        out = (out + rest).decode()
+        self.assertEqual(process.returncode, -signal.SIGTERM, "finished before the signal")
+        stopped = re.fullmatch(r"([0-9]+) rows: ([0-9]+) written, 0 rejected; stopped by "
+                               r"SIGTERM at input line ([0-9]+)\n", err.decode())
+        self.assertIsNotNone(stopped, err)
+        rows, written, line = (int(x) for x in stopped.groups())
+        self.assertEqual((written, line), (rows, rows + 2))
+        self.assertLess(rows, SIGNAL_ROWS)
+        self.assertEqual(out.count("\n"), rows + 1)
+        self.assertEqual(field_counts(out), {len(measurement_file.HEADER.split(",")) +
+                                             len(OUTPUT_KEYS)})
 
 
 def report_text(row):

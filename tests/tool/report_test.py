@@ -262,12 +262,12 @@ class TableAndHelpTest(unittest.TestCase):
                 status, out, err = quorin(*arguments)
                 self.assertEqual((0, ""), (status, err))
                 self.assertTrue(out.startswith("Usage: "), out)
-                for text in shown + ["Exit status:\n  0  success\n  1  the output could not be "
-                                     "written", "\n  2  bad input"]:
+                for text in shown + ["Exit status:\n  0  success\n", "\n  2  bad input",
+                                     "\n  3  the output is incomplete"]:
                     self.assertIn(text, out)
 
     @unittest.skipUnless(os.path.exists("/dev/full"), "needs /dev/full")
-    def test_a_failed_write_is_exit_1(self):
+    def test_a_failed_write_or_a_closed_pipe_is_exit_3(self):
         with open("/dev/full", "w") as full:
             for arguments, prefix in ((["report", "--sex", "2", "--age", "40", "--height", "160",
                                         "--weight", "60", "--impedance", "450"], "report: "),
@@ -276,9 +276,18 @@ class TableAndHelpTest(unittest.TestCase):
                 with self.subTest(arguments=arguments):
                     done = subprocess.run([PATHS.tool, *arguments], stdout=full,
                                           stderr=subprocess.PIPE, text=True, timeout=60)
-                    self.assertEqual(1, done.returncode)
+                    self.assertEqual(3, done.returncode)
                     self.assertRegex(done.stderr, "^quorin: " + prefix +
                                      "cannot write the output: [^\n]+\n$")
+                    # A closed pipe: the same, never a silent death by SIGPIPE.
+                    reader, writer = os.pipe()
+                    os.close(reader)
+                    done = subprocess.run([PATHS.tool, *arguments], stdout=writer,
+                                          stderr=subprocess.PIPE, text=True, timeout=60)
+                    os.close(writer)
+                    self.assertEqual(3, done.returncode)
+                    self.assertEqual(done.stderr, "quorin: " + prefix +
+                                     "cannot write the output: Broken pipe\n")
 
     def test_version(self):
         status, out, err = quorin("--version")

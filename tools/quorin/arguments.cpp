@@ -56,7 +56,44 @@ ReadError read_number(std::string_view text, T& value) {
     return error == std::errc() ? ReadError::none : ReadError::out_of_range;
 }
 
+// The code point of an invisible or blank character other than the
+// space (no-break and other spaces, zero-width characters, direction marks,
+// the byte-order mark, C1 controls) that starts at p, with its length in
+// bytes; 0 when there is none.
+std::size_t invisible_at(const char* p, const char* end, unsigned& code) {
+    const auto byte = [p](int i) { return static_cast<unsigned char>(p[i]); };
+    const auto continuation = [&](int i) { return (byte(i) & 0xc0) == 0x80; };
+    std::size_t length = 0;
+    if (byte(0) >= 0xc2 && byte(0) <= 0xdf && end - p >= 2 && continuation(1)) {
+        code = ((byte(0) & 0x1fu) << 6) | (byte(1) & 0x3fu);
+        length = 2;
+    } else if (byte(0) >= 0xe0 && byte(0) <= 0xef && end - p >= 3 && continuation(1) &&
+               continuation(2)) {
+        code = ((byte(0) & 0x0fu) << 12) | ((byte(1) & 0x3fu) << 6) | (byte(2) & 0x3fu);
+        length = 3;
+    } else {
+        return 0;
+    }
+    const bool invisible = (code >= 0x80 && code <= 0xa0) || code == 0xad ||
+                           (code >= 0x2000 && code <= 0x200f) ||
+                           (code >= 0x2028 && code <= 0x202f) ||
+                           (code >= 0x205f && code <= 0x206f) || code == 0x3000 || code == 0xfeff;
+    return invisible ? length : 0;
+}
+
 }  // namespace
+
+bool has_hidden_characters(std::string_view text) {
+    const char* const end = text.data() + text.size();
+    for (const char* p = text.data(); p < end; ++p) {
+        unsigned code = 0;
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte < 0x20 || byte == 0x7f || invisible_at(p, end, code) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
 
 std::string quoted(std::string_view text) {
     const bool cut = text.size() > quoted_max;
@@ -69,14 +106,20 @@ std::string quoted(std::string_view text) {
         text = text.substr(0, at);
     }
     std::string out = "'";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
+    const char* const end = text.data() + text.size();
+    for (const char* p = text.data(); p < end; ++p) {
+        const auto byte = static_cast<unsigned char>(*p);
+        unsigned code = 0;
+        char escape[16];
         if (byte < 0x20 || byte == 0x7f) {
-            char escape[8];
             std::snprintf(escape, sizeof escape, "\\x%02x", byte);
             out += escape;
+        } else if (const std::size_t length = invisible_at(p, end, code); length != 0) {
+            std::snprintf(escape, sizeof escape, "\\u{%04X}", code);
+            out += escape;
+            p += length - 1;
         } else {
-            out += c;
+            out += *p;
         }
     }
     return out + (cut ? "...'" : "'");

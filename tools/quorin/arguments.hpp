@@ -16,8 +16,12 @@ struct UsageError : std::runtime_error {
 };
 
 // 'text' in single quotes, with control characters escaped so that a
-// message stays on one line, and cut with "..." after 40 characters.
+// message stays on one line (\x0a), invisible ones so that they show
+// (\u{FEFF}, \u{00A0}), and cut with "..." after 40 characters.
 std::string quoted(std::string_view text);
+
+// Whether text holds a character that quoted() escapes.
+bool has_hidden_characters(std::string_view text);
 
 enum class ReadError {
     none,

@@ -8,14 +8,14 @@
 namespace quorin_tool {
 
 Scanned scan_command_line(const std::vector<std::string_view>& words,
-                          const std::vector<AcceptedOption>& accepted, bool positionals_allowed,
+                          const std::vector<AcceptedOption>& accepted, Positionals positionals,
                           const std::function<void(std::size_t, std::string_view)>& on_value) {
     Scanned scanned;
     scanned.given.assign(accepted.size(), false);
     for (std::size_t i = 0; i < words.size(); ++i) {
         std::string_view word = words[i];
         if (word != "-h" && word.substr(0, 2) != "--") {
-            if (!positionals_allowed) {
+            if (positionals == Positionals::refused) {
                 throw UsageError("unexpected argument " + quoted(word));
             }
             scanned.positionals.push_back(word);
@@ -48,7 +48,7 @@ Scanned scan_command_line(const std::vector<std::string_view>& words,
             throw UsageError(name + ": given twice");
         }
         scanned.given[index] = true;
-        if (!accepted[index].takes_value) {
+        if (accepted[index].takes == Takes::nothing) {
             if (value) {
                 throw UsageError(name + ": takes no value");
             }

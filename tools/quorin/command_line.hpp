@@ -18,10 +18,16 @@
 
 namespace quorin_tool {
 
+// Whether an option takes a value ("--age 30") or stands alone ("--json").
+enum class Takes { value, nothing };
+
 struct AcceptedOption {
     std::string_view name;  // "--age"
-    bool takes_value;
+    Takes takes;
 };
+
+// Whether words that are not options are the command's arguments.
+enum class Positionals { allowed, refused };
 
 struct Scanned {
     bool help = false;
@@ -31,11 +37,11 @@ struct Scanned {
 
 // Reads words against the accepted options, calling on_value(index, value)
 // for each valued option in the order given (so that the first bad value is
-// the one reported); index is the option's place in accepted. Without
-// positionals_allowed any other word is an error.
+// the one reported); index is the option's place in accepted. With
+// Positionals::refused any other word is an error.
 Scanned scan_command_line(const std::vector<std::string_view>& words,
-                          const std::vector<AcceptedOption>& accepted, bool positionals_allowed,
-                          const std::function<void(std::size_t, std::string_view)>& on_value);
+                          const std::vector<AcceptedOption>& accepted, Positionals positionals,
+                          const std::function<void(std::size_t, std::string_view)>& on_value = {});
 
 }  // namespace quorin_tool
 

@@ -26,7 +26,12 @@ std::uint64_t line_breaks(const char* begin, const char* end, char after) {
 }  // namespace
 
 CsvReader::CsvReader(int fd, char delimiter, std::size_t block_bytes)
-    : fd_(fd), delimiter_(delimiter), buffer_(block_bytes), unescaped_(block_bytes) {
+    : CsvReader(
+          [fd](char* into, std::size_t room) { return static_cast<long>(::read(fd, into, room)); },
+          delimiter, block_bytes) {}
+
+CsvReader::CsvReader(ReadBytes read, char delimiter, std::size_t block_bytes)
+    : read_(std::move(read)), delimiter_(delimiter), buffer_(block_bytes), unescaped_(block_bytes) {
     std::memset(special_, 0, sizeof special_);
     for (const char c : {delimiter, '"', '\r', '\n'}) {
         special_[static_cast<unsigned char>(c)] = true;
@@ -40,15 +45,12 @@ bool CsvReader::refill() {
         begin_ = 0;
     }
     if (end_ == buffer_.size()) {
-        if (buffer_.size() >= max_record_bytes) {
-            throw CsvReadError("a record longer than 8 MiB (is a quote never closed?)", 0);
-        }
         buffer_.resize(buffer_.size() * 2);
         unescaped_.resize(buffer_.size());
     }
-    ssize_t n = 0;
+    long n = 0;
     do {
-        n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+        n = read_(buffer_.data() + end_, buffer_.size() - end_);
     } while (n < 0 && errno == EINTR);
     if (n < 0) {
         throw CsvReadError(std::strerror(errno), errno);
@@ -71,6 +73,11 @@ CsvReader::Parse CsvReader::parse(const char* p, const char* const end, CsvRecor
     record.fault = nullptr;
     record.fault_field = 0;
     breaks_ = 0;
+    in_quotes_ = false;
+    record.quote_opened = 0;
+    record.quote_closed = 0;
+    std::uint64_t quote_opened = 0;  // as offsets from the record's line, + 1
+    std::uint64_t quote_closed = 0;
     char* out = unescaped_.data();  // as large as buffer_: never overflows
     const auto fail = [&record](const char* why) {
         if (record.fault == nullptr) {
@@ -91,11 +98,14 @@ CsvReader::Parse CsvReader::parse(const char* p, const char* const end, CsvRecor
         if (p < end && *p == '"') {
             field.quoted = true;
             char* const text = out;
+            const std::uint64_t breaks_before = breaks_;
+            bool closed = true;
             ++p;
             for (;;) {
                 const auto* quote = static_cast<const char*>(std::memchr(p, '"', end - p));
                 const char* const run_end = quote != nullptr ? quote : end;
                 if (quote == nullptr && !at_end_) {
+                    in_quotes_ = true;
                     return Parse::incomplete;
                 }
                 std::memcpy(out, p, run_end - p);
@@ -103,10 +113,12 @@ CsvReader::Parse CsvReader::parse(const char* p, const char* const end, CsvRecor
                 breaks_ += line_breaks(p, run_end, quote != nullptr ? '"' : '\0');
                 if (quote == nullptr) {
                     fail("a quoted field is not closed at the end of the input");
+                    closed = false;
                     p = end;
                     break;
                 }
                 if (quote + 1 == end && !at_end_) {
+                    in_quotes_ = true;
                     return Parse::incomplete;
                 }
                 if (quote + 1 < end && quote[1] == '"') {
@@ -125,6 +137,10 @@ CsvReader::Parse CsvReader::parse(const char* p, const char* const end, CsvRecor
                 p = tail;
             }
             field.text = std::string_view(text, static_cast<std::size_t>(out - text));
+            if (breaks_ > breaks_before && quote_opened == 0) {
+                quote_opened = breaks_before + 1;
+                quote_closed = closed ? breaks_ + 1 : 0;
+            }
         } else {
             const char* const start = p;
             while (p < end && !special_[static_cast<unsigned char>(*p)]) {
@@ -141,6 +157,8 @@ CsvReader::Parse CsvReader::parse(const char* p, const char* const end, CsvRecor
         }
         record.fields.push_back(field);
         record.text = std::string_view(begin, static_cast<std::size_t>(p - begin));
+        record.quote_opened = quote_opened;
+        record.quote_closed = quote_closed;
         if (p == end) {
             stop = p;
             return Parse::complete;
@@ -181,11 +199,35 @@ bool CsvReader::next(CsvRecord& record) {
         const char* const data = buffer_.data();
         const char* stop = nullptr;
         if (parse(data + begin_, data + end_, record, stop) == Parse::incomplete) {
+            if (end_ - begin_ >= max_record_bytes) {
+                if (in_quotes_) {
+                    throw CsvReadError("a quoted field longer than 8 MiB (is a quote never "
+                                       "closed?)", 0);
+                }
+                record.line = line_;
+                skip_line();
+                record.fields.clear();
+                record.text = {};
+                record.quote_opened = record.quote_closed = 0;
+                record.fault = "a line longer than 8 MiB; skipped to its line break";
+                record.fault_field = CsvRecord::whole_record;
+                record.last_line = line_ - 1;
+                return true;
+            }
             refill();
             continue;
         }
         begin_ = static_cast<std::size_t>(stop - data);
         record.line = line_;
+        record.last_line = line_ + breaks_;
+        if (record.quote_opened != 0 && record.quote_closed == 0 && !record.text.empty() &&
+            (record.text.back() == '\n' || record.text.back() == '\r')) {
+            --record.last_line;  // a quote left open takes the input's last line break too
+        }
+        if (record.quote_opened != 0) {
+            record.quote_opened += line_ - 1;
+            record.quote_closed += record.quote_closed != 0 ? line_ - 1 : 0;
+        }
         line_ += 1 + breaks_;
         const bool blank = record.fields.size() == 1 && !record.fields[0].quoted &&
                            record.fields[0].text.empty();
@@ -193,6 +235,61 @@ bool CsvReader::next(CsvRecord& record) {
             return true;
         }
     }
+}
+
+void CsvReader::skip_line() {
+    line_ += breaks_;  // inside the quoted fields before the long part
+    for (;;) {
+        const char* const data = buffer_.data();
+        const auto* const lf = static_cast<const char*>(
+            std::memchr(data + begin_, '\n', end_ - begin_));
+        const auto* const cr = static_cast<const char*>(
+            std::memchr(data + begin_, '\r', (lf != nullptr ? lf : data + end_) - (data + begin_)));
+        const char* const line_break = cr != nullptr ? cr : lf;
+        if (line_break != nullptr) {
+            begin_ = static_cast<std::size_t>(line_break - data) + 1;
+            if (*line_break == '\r') {
+                if (begin_ == end_ && !at_end_) {
+                    refill();  // a CRLF cut between two reads
+                }
+                if (begin_ < end_ && buffer_[begin_] == '\n') {
+                    ++begin_;
+                }
+            }
+            ++line_;
+            return;
+        }
+        begin_ = end_;
+        if (at_end_ || !refill()) {
+            ++line_;
+            return;
+        }
+    }
+}
+
+std::uint64_t CsvReader::lines_left() {
+    std::uint64_t lines = 0;
+    bool open_line = false;  // bytes after the last line break
+    char previous = '\0';
+    try {
+        for (;;) {
+            for (std::size_t i = begin_; i < end_; ++i) {
+                const char c = buffer_[i];
+                if (c == '\n' ? previous != '\r' : c == '\r') {
+                    ++lines;
+                }
+                open_line = c != '\n' && c != '\r';
+                previous = c;
+            }
+            begin_ = end_;
+            if (at_end_ || !refill()) {
+                break;
+            }
+        }
+    } catch (const CsvReadError&) {
+        return 0;
+    }
+    return lines + (open_line ? 1 : 0);
 }
 
 }  // namespace quorin_tool

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <system_error>
 #include <variant>
 
@@ -81,6 +82,38 @@ std::string bound_note(const char* side, const Figure& f, const Bound* bounds, s
     return "";
 }
 
+// A JSON string's contents: quotes, backslashes and control characters
+// escaped.
+void append_json_text(std::string& out, std::string_view text) {
+    for (const char c : text) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char escape[8];
+                    std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+                    out += escape;
+                } else {
+                    out += c;
+                }
+        }
+    }
+}
+
 }  // namespace
 
 char* write_shortest(char* first, char* last, double x) {
@@ -136,7 +169,7 @@ std::string mark_note(const Figure& f, Mark mark, double value, const Measuremen
 }
 
 void append_json(std::string& out, const Measurement& m, const Report& report,
-                 JsonLayout layout) {
+                 JsonLayout layout, const std::vector<JsonText>& more) {
     const bool indented = layout == JsonLayout::indented;
     const char* const between = indented ? ",\n  " : ", ";
 
@@ -152,6 +185,13 @@ void append_json(std::string& out, const Measurement& m, const Report& report,
         } else {
             append_json_number(out, x);
         }
+    }
+    for (const JsonText& member : more) {
+        out += ", \"";
+        append_json_text(out, member.key);
+        out += "\": \"";
+        append_json_text(out, member.text);
+        out += '"';
     }
     out += "}";
 

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "exports.hpp"
 #include "report.hpp"
@@ -43,11 +45,19 @@ enum class JsonLayout {
     one_line,  // the whole object on one line (JSON Lines)
 };
 
-// One JSON object and a newline: "input" (the measurement), every figure
-// at full precision in figure order (ints as ints, non-finite as null),
-// then "notes" mapping each marked figure to its mark.
+// A text member of "input" beside the measurement (a column quorin batch
+// passes through): key and text as UTF-8, escaped as JSON strings.
+struct JsonText {
+    std::string_view key;
+    std::string_view text;
+};
+
+// One JSON object and a newline: "input" (the measurement, then 'more' as
+// strings), every figure at full precision in figure order (ints as ints,
+// non-finite as null), then "notes" mapping each marked figure to its mark.
 void append_json(std::string& out, const Measurement& m, const Report& report,
-                 JsonLayout layout = JsonLayout::indented);
+                 JsonLayout layout = JsonLayout::indented,
+                 const std::vector<JsonText>& more = {});
 
 // One line per figure: label, value rounded for display, unit, and the
 // note of a marked figure.

@@ -1,117 +1,60 @@
 // quorin: the command-line host of algorithm-quorin. It only reads the
 // command line, calls the library and formats what comes back; the figures
-// themselves are all the library's.
-#include <cerrno>
+// themselves are all the library's. The commands are the table of
+// commands.hpp.
+#include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "arguments.hpp"
-#include "batch.hpp"
 #include "command_line.hpp"
-#include "exports.hpp"
-#include "format.hpp"
-#include "report.hpp"
-#include "report_options.hpp"
+#include "commands.hpp"
+#include "exit_status.hpp"
 #include "usage.hpp"
 
 namespace {
 
 using namespace quorin_tool;
 
-std::string report_command(const std::vector<std::string_view>& options) {
-    const ReportRequest request = parse_report_options(options);
-    if (request.help) {
-        return report_usage_text();
-    }
-    const Report report = compute_report(request.measurement);
-    std::string out;
-    if (request.json) {
-        append_json(out, request.measurement, report);
-    } else {
-        append_table(out, request.measurement, report);
-    }
-    return out;
-}
-
-std::string call_command(const std::vector<std::string_view>& words) {
-    // No options but help: the arguments are raw values ("-5", "-inf").
-    const Scanned scanned = scan_command_line(words, {}, true, {});
-    if (scanned.help) {
-        return call_usage_text();
-    }
-    if (scanned.positionals.empty()) {
-        throw UsageError("missing export name");
-    }
-    const std::string_view name = scanned.positionals[0];
-    const Export* e = find_export(name);
-    if (e == nullptr) {
-        throw UsageError("unknown export " + quoted(name));
-    }
-    const std::vector<std::string_view> arguments(scanned.positionals.begin() + 1,
-                                                  scanned.positionals.end());
-    if (arguments.size() != e->parameters.size()) {
-        throw UsageError(e->name + " takes " + std::to_string(e->parameters.size()) +
-                         (e->parameters.size() == 1 ? " argument" : " arguments") + ", got " +
-                         std::to_string(arguments.size()) + ": " + e->signature());
-    }
-    return format_result(e->call(*e, arguments));
-}
-
-// The whole output, built before anything is written, so that bad input
-// leaves stdout empty.
-std::string run(const std::vector<std::string_view>& words) {
+// quorin help, quorin --help and quorin --version.
+std::string own_output(const std::vector<std::string_view>& words) {
     if (words.empty()) {
         throw UsageError("missing command (report, batch or call); see quorin --help");
     }
-    const std::string_view command = words[0];
-    const std::vector<std::string_view> rest(words.begin() + 1, words.end());
-    if (command == "help") {
-        scan_command_line(rest, {}, false, {});  // nothing may follow
+    if (words[0] == "help") {
+        // Nothing may follow.
+        scan_command_line({words.begin() + 1, words.end()}, {}, Positionals::refused);
         return usage_text();
     }
-    if (command.substr(0, 1) == "-") {
-        const Scanned scanned = scan_command_line(words, {{"--version", false}}, false, {});
-        return scanned.help ? usage_text() : version_text();
+    if (words[0].substr(0, 1) != "-") {
+        throw UsageError("unknown command " + quoted(words[0]) + "; see quorin --help");
     }
-    // Every message of a command starts with its name.
-    try {
-        if (command == "report") {
-            return report_command(rest);
-        }
-        if (command == "call") {
-            return call_command(rest);
-        }
-    } catch (const UsageError& error) {
-        throw UsageError(std::string(command) + ": " + error.what());
-    }
-    throw UsageError("unknown command " + quoted(command) + "; see quorin --help");
+    const Scanned scanned =
+        scan_command_line(words, {{"--version", Takes::nothing}}, Positionals::refused);
+    return scanned.help ? usage_text() : version_text();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> words(argv + 1, argv + argc);
-    if (!words.empty() && words[0] == "batch") {
-        // Streams its output as it goes, with a status of its own.
-        return batch_command(std::vector<std::string_view>(words.begin() + 1, words.end()));
+#ifdef SIGPIPE
+    // A closed pipe is a failed write with a message, not a silent death.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+    if (!words.empty()) {
+        if (const Command* command = find_command(words[0])) {
+            return command->run({words.begin() + 1, words.end()});
+        }
     }
     std::string output;
     try {
-        output = run(words);
+        output = own_output(words);
     } catch (const UsageError& error) {
         std::fprintf(stderr, "quorin: %s\n", error.what());
-        return 2;
+        return exit_bad_input;
     }
-    const bool written = std::fwrite(output.data(), 1, output.size(), stdout) == output.size();
-    if (!written || std::fflush(stdout) != 0) {
-        const int error = errno;
-        const bool command = words[0] == "report" || words[0] == "call";
-        std::fprintf(stderr, "quorin: %s%scannot write the output: %s\n",
-                     command ? argv[1] : "", command ? ": " : "", std::strerror(error));
-        return 1;
-    }
-    return 0;
+    return write_output("", output);
 }

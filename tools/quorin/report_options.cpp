@@ -32,16 +32,16 @@ double read_ranged(std::string_view option, Quantity q, std::string_view text) {
 
 ReportRequest parse_report_options(const std::vector<std::string_view>& options) {
     // --sex, then the ranged inputs, then --json.
-    std::vector<AcceptedOption> accepted = {{"--sex", true}};
+    std::vector<AcceptedOption> accepted = {{"--sex", Takes::value}};
     for (const RangedOption& option : ranged_options) {
-        accepted.push_back({option.name, true});
+        accepted.push_back({option.name, Takes::value});
     }
     const std::size_t json = accepted.size();
-    accepted.push_back({"--json", false});
+    accepted.push_back({"--json", Takes::nothing});
 
     ReportRequest request;
     const Scanned scanned = scan_command_line(
-        options, accepted, false, [&](std::size_t index, std::string_view text) {
+        options, accepted, Positionals::refused, [&](std::size_t index, std::string_view text) {
             if (index == 0) {
                 request.measurement.sex_code = parse_sex("--sex", text);
                 return;

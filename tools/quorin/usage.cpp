@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "algorithm-quorin.h"
+#include "exit_status.hpp"
+#include "commands.hpp"
 #include "exports.hpp"
 #include "format.hpp"
 #include "report.hpp"
@@ -17,10 +19,6 @@ namespace quorin_tool {
 
 namespace {
 
-const char* const report_synopsis =
-    "quorin report --sex SEX --age YEARS --height CM --weight KG --impedance OHM\n";
-const char* const call_synopsis = "quorin call NAME ARG...\n";
-
 // "  TAG" padded to the text column, then the text.
 std::string entry(const std::string& tag, const std::string& text) {
     constexpr std::size_t column = 21;
@@ -28,6 +26,8 @@ std::string entry(const std::string& tag, const std::string& text) {
     line += line.size() + 2 <= column ? std::string(column - line.size(), ' ') : "  ";
     return line + text + "\n";
 }
+
+}  // namespace
 
 std::string report_section() {
     std::string text =
@@ -85,17 +85,13 @@ std::string call_section() {
     return text;
 }
 
+namespace {
+
 std::string help_entry() {
-    return entry("-h, --help", "this help; after report or call, that command's help");
+    return entry("-h, --help", "this help; after a command, that command's help");
 }
 
-const char* const exit_status =
-    "\n"
-    "Exit status:\n"
-    "  0  success\n"
-    "  1  the output could not be written (one line on stderr)\n"
-    "  2  bad input: an unknown command or option, a malformed or out-of-range\n"
-    "     value, a missing option (one line on stderr, nothing on stdout)\n";
+const std::string exit_status = std::string("\n") + exit_status_text();
 
 const std::string report_example =
     "  quorin report --sex male --age 30 --height 175 --weight 70 --impedance 500\n" +
@@ -105,29 +101,44 @@ const std::string call_example =
 
 }  // namespace
 
+const char* exit_status_text() {
+    return "Exit status:\n"
+           "  0  success\n"
+           "  1  batch: a row was rejected (named on stderr); the others were written\n"
+           "  2  bad input: an unknown command or option, a malformed or out-of-range\n"
+           "     value, a missing option, an unreadable file, a refused header (one\n"
+           "     line on stderr, nothing on stdout)\n"
+           "  3  the output is incomplete: a write failed (a full disk, a closed pipe:\n"
+           "     never a silent death by SIGPIPE), or batch stopped reading part way\n"
+           "  A batch run stopped by SIGTERM, SIGINT or SIGHUP writes the rows it has\n"
+           "  computed and its summary, then ends by that signal (a shell shows 128 + N).\n";
+}
+
 std::string usage_text() {
-    return std::string("Usage: ") + report_synopsis + "  or:  " + call_synopsis +
-           "  or:  quorin batch [FILE|-] [OPTION]...\n"
-           "  or:  quorin --help | --version\n"
-           "The body-composition figures of algorithm-quorin for one measurement, and a\n"
-           "check of any single export.\n"
-           "\n" +
-           report_section() + "\nOther options:\n" + help_entry() +
-           entry("--version", "the version") + "\n" + call_section() +
-           "\nBatch:\n"
-           "  Every figure of every measurement in a CSV file, as CSV or JSON Lines,\n"
-           "  streaming: see quorin batch --help.\n" +
-           exit_status +
-           "\nExamples:\n" + report_example + call_example;
+    std::string text = "Usage: ";
+    for (const Command& command : commands()) {
+        text.append(command.synopsis).append("\n  or:  ");
+    }
+    text +=
+        "quorin --help | --version\n"
+        "The body-composition figures of algorithm-quorin for one measurement, for\n"
+        "every measurement of a CSV file, and a check of any single export.\n";
+    for (const Command& command : commands()) {
+        text += "\n" + command.section();
+    }
+    return text + "\nOther options:\n" + help_entry() + entry("--version", "the version") +
+           exit_status + "\nExamples:\n" + report_example +
+           "  quorin batch history.csv > figures.csv\n" +
+           entry("", "every figure of every measurement in the file") + call_example;
 }
 
 std::string report_usage_text() {
-    return std::string("Usage: ") + report_synopsis + "\n" + report_section() + help_entry() +
-           exit_status + "\nExample:\n" + report_example;
+    return std::string("Usage: ") + report_synopsis + "\n\n" + report_section() +
+           help_entry() + exit_status + "\nExample:\n" + report_example;
 }
 
 std::string call_usage_text() {
-    return std::string("Usage: ") + call_synopsis + "\n" + call_section() + "\nOptions:\n" +
+    return std::string("Usage: ") + call_synopsis + "\n\n" + call_section() + "\nOptions:\n" +
            help_entry() + exit_status + "\nExample:\n" + call_example;
 }
 

@@ -5,14 +5,23 @@
 #define QUORIN_TOOL_BATCH_ROWS_HPP
 
 #include <string>
+#include <vector>
 
-#include "batch_columns.hpp"
-#include "batch_options.hpp"
-#include "batch_writer.hpp"
+#include "batch/columns.hpp"
+#include "batch/options.hpp"
+#include "batch/writer.hpp"
 #include "csv_reader.hpp"
+#include "format.hpp"
 #include "report.hpp"
 
 namespace quorin_tool {
+
+// What is wrong with a record before its cells are read (a CSV fault, a
+// line too long, a field count other than the header's), with a note when
+// it was read over several lines (most likely a stray quote); false when
+// nothing is.
+bool record_problem(const CsvRecord& record, const Columns& columns, char delimiter,
+                    std::string& why);
 
 class RowReader {
 public:
@@ -33,6 +42,9 @@ private:
 
 class RowWriter {
 public:
+    // A passed-through column named like a column the output adds (a
+    // figure or notes) is a UsageError in CSV, unless the request replaces
+    // them: then such columns are left out and the figures written fresh.
     // In JSON Lines, a passed-through column's name becomes a key of
     // "input": one that is not UTF-8 or that clashes with a key of the
     // measurement is a UsageError.
@@ -48,6 +60,10 @@ public:
              std::string& why);
 
 private:
+    // The input columns of a CSV line: the record as read, or without
+    // the replaced columns, each field quoted as it was.
+    void csv_input(const CsvRecord& record);
+    void csv_field(std::string_view text, bool quoted);
     void csv_row(const CsvRecord& record, const Report& report);
     bool jsonl_row(const CsvRecord& record, const Measurement& m, const Report& report,
                    std::string& why);
@@ -55,9 +71,12 @@ private:
     const Columns& columns_;
     BatchFormat format_;
     char delimiter_;
+    bool decimal_comma_;  // figures written with decimal commas
     BlockWriter& out_;
-    std::string line_;    // a JSON line and the passed-through columns of
-    std::string passed_;  // it, reused: no allocation once grown
+    std::vector<bool> left_out_;        // per column: replaced by fresh figures
+    std::vector<std::size_t> passed_;   // the passed-through columns written
+    std::string line_;                  // a JSON line and the passed-through
+    std::vector<JsonText> more_;        // columns of it, reused: no allocation once grown
 };
 
 }  // namespace quorin_tool

@@ -1,4 +1,4 @@
-#include "batch_rows.hpp"
+#include "batch/rows.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -61,38 +61,6 @@ bool is_utf8(std::string_view text) {
     return true;
 }
 
-// A JSON string's contents: quotes, backslashes and control characters
-// escaped.
-void append_json_text(std::string& out, std::string_view text) {
-    for (const char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char escape[8];
-                    std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
-                    out += escape;
-                } else {
-                    out += c;
-                }
-        }
-    }
-}
-
 // The most a row's figures and notes take, written straight into the
 // output block.
 std::size_t figures_bytes() {
@@ -104,7 +72,43 @@ std::size_t figures_bytes() {
     return bytes + 1;
 }
 
+// For a rejected record read over several lines: which, and why.
+std::string spanned_lines(const CsvRecord& record) {
+    if (record.last_line <= record.line) {
+        return "";
+    }
+    std::string note = "; lines " + std::to_string(record.line) + "\u2013" +
+                       std::to_string(record.last_line) + " were read as one record";
+    if (record.quote_opened != 0) {
+        note += ": the quote opened on line " + std::to_string(record.quote_opened);
+        note += record.quote_closed != 0 ? " closes on line " + std::to_string(record.quote_closed)
+                                         : " is never closed";
+    }
+    return note;
+}
+
 }  // namespace
+
+bool record_problem(const CsvRecord& record, const Columns& columns, char delimiter,
+                    std::string& why) {
+    if (record.fault != nullptr) {
+        why = (record.fault_field == CsvRecord::whole_record ? std::string("row")
+               : record.fault_field < columns.names.size()
+                   ? columns.display_name(record.fault_field)
+                   : "column " + std::to_string(record.fault_field + 1)) +
+              ": " + record.fault + spanned_lines(record);
+        return true;
+    }
+    if (record.fields.size() != columns.names.size()) {
+        const bool more = record.fields.size() > columns.names.size();
+        why = "row: " + std::to_string(record.fields.size()) + " fields where the header has " +
+              std::to_string(columns.names.size()) +
+              (more && delimiter == ',' ? " (a decimal comma in a number?)" : "") +
+              spanned_lines(record);
+        return true;
+    }
+    return false;
+}
 
 RowReader::RowReader(const Columns& columns, const BatchRequest& request)
     : columns_(columns),
@@ -176,11 +180,39 @@ bool RowReader::read(const CsvRecord& record, Measurement& m, std::string& why) 
 }
 
 RowWriter::RowWriter(const Columns& columns, const BatchRequest& request, BlockWriter& out)
-    : columns_(columns), format_(request.format), delimiter_(request.delimiter), out_(out) {
+    : columns_(columns),
+      format_(request.format),
+      delimiter_(request.delimiter),
+      decimal_comma_(request.decimal_comma),
+      out_(out),
+      left_out_(columns.names.size(), false) {
+    if (!columns_.figure_named.empty()) {
+        if (!request.replace_figures && format_ == BatchFormat::csv) {
+            std::string names;
+            for (std::size_t i = 0; i < columns_.figure_named.size(); ++i) {
+                names += i == 0 ? "" : i + 1 == columns_.figure_named.size() ? " and " : ", ";
+                names += quoted(without_blanks(columns_.names[columns_.figure_named[i]]));
+            }
+            const char* const noun = columns_.figure_named.size() == 1 ? "column " : "columns ";
+            throw UsageError(noun + names +
+                             " would be written twice, as read and as a fresh figure; "
+                             "give --replace-figures to write fresh figures in their place");
+        }
+        if (request.replace_figures) {
+            for (const std::size_t column : columns_.figure_named) {
+                left_out_[column] = true;
+            }
+        }
+    }
+    for (const std::size_t column : columns_.passed) {
+        if (!left_out_[column]) {
+            passed_.push_back(column);
+        }
+    }
     if (format_ != BatchFormat::jsonl) {
         return;
     }
-    for (const std::size_t column : columns_.passed) {
+    for (const std::size_t column : passed_) {
         const std::string& name = columns_.names[column];
         if (!is_utf8(name)) {
             throw UsageError("column " + quoted(name) +
@@ -202,27 +234,77 @@ void RowWriter::header() {
     if (format_ != BatchFormat::csv) {
         return;
     }
-    out_.write(columns_.header_text);
+    if (passed_.size() == columns_.passed.size()) {
+        out_.write(columns_.header_text);
+    } else {
+        bool first = true;
+        for (std::size_t column = 0; column < columns_.names.size(); ++column) {
+            if (!left_out_[column]) {
+                if (!first) {
+                    out_.put(delimiter_);
+                }
+                first = false;
+                csv_field(columns_.names[column], columns_.name_quoted[column]);
+            }
+        }
+    }
     out_.put(delimiter_);
     for (const Figure& f : figures) {
         out_.write(f.key);
         out_.put(delimiter_);
     }
     out_.write("notes\n");
+    out_.end_line(Line::header);
 }
 
 bool RowWriter::row(const CsvRecord& record, const Measurement& m, const Report& report,
                     std::string& why) {
     if (format_ == BatchFormat::csv) {
         csv_row(record, report);
-        return true;
+    } else if (!jsonl_row(record, m, report, why)) {
+        return false;
     }
-    return jsonl_row(record, m, report, why);
+    out_.end_line(Line::row);
+    return true;
+}
+
+void RowWriter::csv_input(const CsvRecord& record) {
+    bool first = true;
+    for (std::size_t column = 0; column < record.fields.size(); ++column) {
+        if (left_out_[column]) {
+            continue;
+        }
+        if (!first) {
+            out_.put(delimiter_);
+        }
+        first = false;
+        csv_field(record.fields[column].text, record.fields[column].quoted);
+    }
+}
+
+void RowWriter::csv_field(std::string_view text, bool quoted) {
+    if (!quoted) {
+        out_.write(text);
+        return;
+    }
+    // As it was read: in quotes, a quote inside doubled.
+    out_.put('"');
+    for (std::size_t quote = text.find('"'); quote != text.npos; quote = text.find('"')) {
+        out_.write(text.substr(0, quote + 1));
+        out_.put('"');
+        text.remove_prefix(quote + 1);
+    }
+    out_.write(text);
+    out_.put('"');
 }
 
 void RowWriter::csv_row(const CsvRecord& record, const Report& report) {
     // The input columns exactly as they were read, quotes and all.
-    out_.write(record.text);
+    if (passed_.size() == columns_.passed.size()) {
+        out_.write(record.text);
+    } else {
+        csv_input(record);
+    }
     out_.put(delimiter_);
     static const std::size_t most = figures_bytes();
     char* p = out_.reserve(most);
@@ -230,7 +312,11 @@ void RowWriter::csv_row(const CsvRecord& record, const Report& report) {
         if (figures[i].integer) {
             p = std::to_chars(p, p + shortest_max, static_cast<int>(report.values[i])).ptr;
         } else {
+            char* const start = p;
             p = write_shortest(p, p + shortest_max, report.values[i]);
+            if (decimal_comma_) {
+                std::replace(start, p, '.', ',');
+            }
         }
         *p++ = delimiter_;
     }
@@ -262,26 +348,18 @@ void RowWriter::csv_row(const CsvRecord& record, const Report& report) {
 
 bool RowWriter::jsonl_row(const CsvRecord& record, const Measurement& m, const Report& report,
                           std::string& why) {
-    line_.clear();
-    append_json(line_, m, report, JsonLayout::one_line);
-    if (!columns_.passed.empty()) {
-        // The passed-through columns join "input", after the measurement:
-        // its object closes at the first '}' of the line.
-        passed_.clear();
-        for (const std::size_t column : columns_.passed) {
-            const std::string_view text = record.fields[column].text;
-            if (!is_utf8(text)) {
-                why = columns_.display_name(column) + ": not UTF-8 text, which JSON cannot hold";
-                return false;
-            }
-            passed_ += ", \"";
-            append_json_text(passed_, columns_.names[column]);
-            passed_ += "\": \"";
-            append_json_text(passed_, text);
-            passed_ += '"';
+    // The passed-through columns join "input", after the measurement.
+    more_.clear();
+    for (const std::size_t column : passed_) {
+        const std::string_view text = record.fields[column].text;
+        if (!is_utf8(text)) {
+            why = columns_.display_name(column) + ": not UTF-8 text, which JSON cannot hold";
+            return false;
         }
-        line_.insert(line_.find('}'), passed_);
+        more_.push_back({columns_.names[column], text});
     }
+    line_.clear();
+    append_json(line_, m, report, JsonLayout::one_line, more_);
     out_.write(line_);
     return true;
 }

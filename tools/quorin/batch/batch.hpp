@@ -13,14 +13,18 @@
 
 namespace quorin_tool {
 
-// Runs the command on the words after "batch"; returns the exit status:
-// 0 every row written, 1 a row rejected or a read or write failure part
-// way, 2 a bad command line, an unreadable file or a header without the
-// measurement columns (then nothing is written).
+// Runs the command on the words after "batch"; returns the exit status
+// (exit_status.hpp): 0 every row written, 1 a row rejected, 2 a bad command
+// line, an unreadable file or a refused header (then nothing is written), 3
+// a read or write failure part way. A stop signal ends the process by that
+// signal once the computed rows are out.
 int batch_command(const std::vector<std::string_view>& words);
 
-// The help of `quorin batch`.
+inline constexpr const char* batch_synopsis = "quorin batch [FILE|-] [OPTION]...";
+
+// The help of `quorin batch`, and its section of `quorin --help`.
 std::string batch_usage_text();
+std::string batch_section();
 
 }  // namespace quorin_tool
 

@@ -1,4 +1,4 @@
-#include "batch_options.hpp"
+#include "batch/options.hpp"
 
 #include "arguments.hpp"
 #include "command_line.hpp"
@@ -35,14 +35,18 @@ BatchFormat format_of(std::string_view text) {
 }  // namespace
 
 BatchRequest parse_batch_options(const std::vector<std::string_view>& words) {
-    enum Option : std::size_t { format, hydration, delimiter, decimal_comma, quiet };
+    enum Option : std::size_t { format, hydration, delimiter, decimal_comma, replace, quiet };
     const std::vector<AcceptedOption> accepted = {
-        {"--format", true}, {"--hydration", true}, {"--delimiter", true},
-        {"--decimal-comma", false}, {"--quiet", false},
+        {"--format", Takes::value},
+        {"--hydration", Takes::value},
+        {"--delimiter", Takes::value},
+        {"--decimal-comma", Takes::nothing},
+        {"--replace-figures", Takes::nothing},
+        {"--quiet", Takes::nothing},
     };
     BatchRequest request;
-    const Scanned scanned =
-        scan_command_line(words, accepted, true, [&](std::size_t index, std::string_view text) {
+    const Scanned scanned = scan_command_line(
+        words, accepted, Positionals::allowed, [&](std::size_t index, std::string_view text) {
             switch (index) {
                 case format:
                     request.format = format_of(text);
@@ -58,6 +62,7 @@ BatchRequest parse_batch_options(const std::vector<std::string_view>& words) {
         });
     request.help = scanned.help;
     request.decimal_comma = scanned.given[decimal_comma];
+    request.replace_figures = scanned.given[replace];
     request.quiet = scanned.given[quiet];
     if (scanned.positionals.size() > 1) {
         throw UsageError("unexpected argument " + quoted(scanned.positionals[1]) +

@@ -19,10 +19,14 @@ constexpr std::size_t input_count = 6;
 
 struct Columns {
     std::vector<std::string> names;  // every header field as written
+    std::vector<bool> name_quoted;   // each in quotes in the header
     std::string header_text;         // the header line as read
     std::size_t of[input_count] = {};  // the column of each input
     bool has_hydration = false;
     std::vector<std::size_t> passed;  // the other columns, in order
+    // The passed columns named like a column the output adds (a figure or
+    // notes: a file batch wrote before), in order.
+    std::vector<std::size_t> figure_named;
 
     // A column's name for messages: without surrounding blanks, control
     // characters escaped.
@@ -35,9 +39,19 @@ struct Columns {
 // Text without surrounding spaces and tabs.
 std::string_view without_blanks(std::string_view text);
 
-// The columns of a header; a missing measurement column or two columns of
-// the same name is a UsageError.
+// A header name as it is matched: without surrounding blanks, in lower
+// case.
+std::string normalized(std::string_view name);
+
+// The columns of a header, in time linear in its width; a missing
+// measurement column or two columns of the same name is a UsageError.
 Columns map_columns(const CsvRecord& header);
+
+// The same for the header record of the input 'name' read with
+// 'delimiter': a CSV fault is a UsageError too, and every message starts
+// with NAME:LINE and ends with a hint when the header looks delimited by
+// another character.
+Columns read_header(const CsvRecord& header, const std::string& name, char delimiter);
 
 }  // namespace quorin_tool
 

@@ -1,0 +1,92 @@
+// Output in whole lines straight to a file descriptor, with no stdio in
+// between: text is gathered in one buffer, and every write() holds whole
+// lines only (a row is never cut between two writes, so that runs appending
+// to one file, or a reader stopped part way, never see half a row). A line
+// longer than the block grows the buffer. A failed write (a full disk, a
+// closed pipe) is a WriteError carrying the system's reason; when it failed
+// after part of a line reached a regular file, that part is cut off again.
+#ifndef QUORIN_TOOL_BATCH_WRITER_HPP
+#define QUORIN_TOOL_BATCH_WRITER_HPP
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorin_tool {
+
+struct WriteError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// What a finished line is: the header is not counted among the rows.
+enum class Line { header, row };
+
+class BlockWriter {
+public:
+    explicit BlockWriter(int fd, std::size_t block_bytes = 1u << 20);
+
+    // Text of the line being written.
+    void write(std::string_view text) {
+        std::memcpy(reserve(text.size()), text.data(), text.size());
+        used_ += text.size();
+    }
+
+    void put(char c) {
+        *reserve(1) = c;
+        ++used_;
+    }
+
+    // Room for at least 'bytes' at the returned position; commit() says
+    // how far it was filled.
+    char* reserve(std::size_t bytes) {
+        if (bytes > buffer_.size() - used_) {
+            make_room(bytes);
+        }
+        return buffer_.data() + used_;
+    }
+    void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+
+    // The line written since the last end_line() is whole; a full block
+    // goes out.
+    void end_line(Line kind) {
+        ends_.push_back({used_, kind == Line::row});
+        if (used_ >= block_bytes_) {
+            flush();
+        }
+    }
+
+    // Writes out every whole line gathered so far.
+    void flush();
+
+    // Whether whole lines are waiting for the next flush.
+    bool pending() const { return !ends_.empty(); }
+
+    // Rows (not the header) that reached the output whole.
+    std::uint64_t rows_written() const { return rows_written_; }
+
+private:
+    struct End {
+        std::size_t at;  // one past the line's last byte
+        bool row;
+    };
+
+    void make_room(std::size_t bytes);
+    // After a write that failed with 'done' bytes of the lines out: cuts
+    // a line left half written from a regular file, where it can.
+    void cut_torn_line(std::size_t done);
+
+    int fd_;
+    std::size_t block_bytes_;
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
+    std::vector<End> ends_;  // of the whole lines in buffer_, in order
+    std::uint64_t rows_written_ = 0;
+};
+
+}  // namespace quorin_tool
+
+#endif
