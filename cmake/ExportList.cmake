@@ -1,6 +1,10 @@
 # Reads src/exports.list, the one list of the library's exports. Usable from a
 # project and from a script (cmake -P) alike; QUORIN_EXPORT_LIST is its path.
 get_filename_component(QUORIN_EXPORT_LIST "${CMAKE_CURRENT_LIST_DIR}/../src/exports.list" ABSOLUTE)
+# The ELF symbol version of the thirteen: a program linked against the
+# library records that it needs this interface. A later release that adds
+# exports gives them a new node that inherits this one; these keep it.
+set(QUORIN_SYMBOL_VERSION ALGORITHM_QUORIN_1.0)
 #
 #   quorin_read_export_list(<file>)
 #
@@ -90,8 +94,9 @@ function(quorin_generate_from_export_list file)
 @entries@")
     file(CONFIGURE OUTPUT "${dir}/algorithm-quorin.map" @ONLY CONTENT
 "/* Written by CMake from src/exports.list: the library's whole dynamic
-   interface on ELF platforms, the listed figures and nothing else. */
-{
+   interface on ELF platforms, the listed figures and nothing else, each
+   under the version node @QUORIN_SYMBOL_VERSION@. */
+@QUORIN_SYMBOL_VERSION@ {
   global:
 @globals@  local:
     *;

@@ -1,13 +1,16 @@
 """Builds algorithm_quorin._ufuncs from the library's own source file,
 src/algorithm-quorin.cpp, with the library's floating-point flags
 (cmake/floating-point-flags.txt), and adds what is generated or copied from
-the repository at build time: the ufunc table and the type stub
+the library's files at build time: the ufunc table and the type stub
 (generate_bindings.py) and report.json.
 
-The package lives in python/ of the algorithm-quorin repository and builds
-from there: pip install ./python (or --no-build-isolation offline).
+Inside the repository (pip install ./python, pip install -e ./python) the
+library's files are read where they are, one folder up. An sdist carries
+them in library/, laid out as in the repository, and builds from there
+anywhere.
 """
 
+import glob
 import os
 import platform
 import re
@@ -16,37 +19,90 @@ import shutil
 import struct
 import sys
 
-import numpy
 from setuptools import Extension, setup
 from setuptools.command.build_ext import build_ext
 from setuptools.command.build_py import build_py
+from setuptools.command.sdist import sdist
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(HERE)
-if not os.path.exists(os.path.join(ROOT, "src", "algorithm-quorin.cpp")):
-    # pip before 21.3 copies the folder elsewhere first; so does an sdist.
-    raise SystemExit("algorithm-quorin: build from python/ inside the repository "
-                     "(pip 21.3 or newer builds in place): ../src/algorithm-quorin.cpp not found")
+# The library's files that an sdist carries, beside this folder's own.
+CARRIED = "library"
+
+# What the extension is made from, as paths (or glob patterns) relative to
+# the repository's top: the C++ sources it compiles, and every other file
+# the build reads. An sdist carries all of them; a change to any of them
+# rebuilds the extension.
+COMPILED = [
+    "python/src/ufuncs.cpp",
+    "src/algorithm-quorin.cpp",
+]
+READ = [
+    "VERSION",
+    "include/algorithm-quorin.h",
+    "include/algorithm-quorin-version.h.in",
+    "src/*.hpp",
+    "src/exports.list",
+    "cmake/floating-point-flags.txt",
+    "report/report.json",
+    "python/generate_bindings.py",
+    "python/setup.py",
+]
+
+
+def repository_root():
+    """The folder that holds the library's files: the repository (one up)
+    or, in an unpacked sdist, the carried copy."""
+    carried = os.path.join(HERE, CARRIED)
+    if os.path.isdir(carried):
+        return carried
+    parent = os.path.dirname(HERE)
+    if os.path.exists(os.path.join(parent, "src", "algorithm-quorin.cpp")):
+        return parent
+    raise SystemExit("algorithm-quorin: neither ../src/algorithm-quorin.cpp (python/ of the "
+                     "repository) nor library/ (an sdist) is here to build from")
+
+
+ROOT = repository_root()
 sys.path.insert(0, HERE)
 import generate_bindings  # noqa: E402
 
 
+def in_tree(path):
+    """A repository-relative path as it lies here: python/ files in this
+    folder, the others under ROOT."""
+    if path.startswith("python/"):
+        return os.path.join(HERE, path[len("python/"):])
+    return os.path.join(ROOT, path)
+
+
+def expand(patterns):
+    """Repository-relative paths of the files the patterns name, sorted."""
+    found = []
+    for pattern in patterns:
+        matches = sorted(glob.glob(in_tree(pattern)))
+        if not matches:
+            raise SystemExit(f"algorithm-quorin: {pattern} not found")
+        for match in matches:
+            base = HERE if pattern.startswith("python/") else ROOT
+            prefix = "python/" if pattern.startswith("python/") else ""
+            found.append(prefix + os.path.relpath(match, base).replace(os.sep, "/"))
+    return found
+
+
 def version():
-    with open(os.path.join(ROOT, "CMakeLists.txt"), encoding="utf-8") as cmake:
-        return re.search(r"project\(algorithm-quorin\s+VERSION\s+([0-9.]+)", cmake.read()).group(1)
+    with open(in_tree("VERSION"), encoding="utf-8") as version_file:
+        return version_file.readline().strip()
 
 
 def write_version_header(directory):
     """include/algorithm-quorin-version.h, as CMake configures it from the
     project's version, for the public header to include."""
     major, minor, patch = version().split(".")
-    with open(os.path.join(ROOT, "include", "algorithm-quorin-version.h.in"), encoding="utf-8") as template:
+    with open(in_tree("include/algorithm-quorin-version.h.in"), encoding="utf-8") as template:
         text = template.read()
     for name, value in (("MAJOR", major), ("MINOR", minor), ("PATCH", patch)):
         text = text.replace("@PROJECT_VERSION_%s@" % name, value)
-    os.makedirs(directory, exist_ok=True)
-    with open(os.path.join(directory, "algorithm-quorin-version.h"), "w", encoding="utf-8") as header:
-        header.write(text)
+    generate_bindings.write_if_changed(os.path.join(directory, "algorithm-quorin-version.h"), text)
 
 
 def floating_point_flags(compiler):
@@ -58,7 +114,7 @@ def floating_point_flags(compiler):
         if re.match(r"^(i.86|x86|X86|AMD64|x86_64)$", platform.machine()):
             targets.add("x86-32")
     flags = []
-    with open(os.path.join(ROOT, "cmake", "floating-point-flags.txt"), encoding="utf-8") as rules:
+    with open(in_tree("cmake/floating-point-flags.txt"), encoding="utf-8") as rules:
         for line in rules:
             if line.startswith("#") or not line.strip():
                 continue
@@ -70,39 +126,72 @@ def floating_point_flags(compiler):
 
 class BuildExt(build_ext):
     def build_extensions(self):
+        import numpy
+
         generated = os.path.join(self.build_temp, "generated")
         generate_bindings.generate(ROOT, generated, ["ufunc_table.inc"])
         write_version_header(generated)
         msvc = self.compiler.compiler_type == "msvc"
         flags = floating_point_flags("msvc" if msvc else "gnu")
-        flags += ["/std:c++17"] if msvc else ["-std=c++17"]
+        if msvc:
+            flags += ["/std:c++17"]
+        else:
+            # No debug information and no build folder in the module, so that
+            # the same sdist builds the same bytes wherever it is unpacked.
+            flags += ["-std=c++17", "-g0", f"-ffile-prefix-map={HERE}/="]
         for extension in self.extensions:
-            extension.include_dirs.append(generated)
+            extension.include_dirs += [generated, numpy.get_include()]
             # After the interpreter's own flags on the command line.
             extension.extra_compile_args += flags
         super().build_extensions()
 
 
 class BuildPy(build_py):
+    """Adds the generated stub and report.json to the package: in the build
+    folder, or, for an editable install, in the package's own folder."""
+
     def run(self):
         super().run()
-        package = os.path.join(self.build_lib, "algorithm_quorin")
+        if getattr(self, "editable_mode", False):
+            package = os.path.join(HERE, "algorithm_quorin")
+        else:
+            package = os.path.join(self.build_lib, "algorithm_quorin")
         generate_bindings.generate(ROOT, package, ["__init__.pyi"])
-        shutil.copyfile(os.path.join(ROOT, "report", "report.json"),
-                        os.path.join(package, "report.json"))
+        shutil.copyfile(in_tree("report/report.json"), os.path.join(package, "report.json"))
+
+
+class Sdist(sdist):
+    """Carries the library's files in library/, so that the sdist builds
+    with nothing else."""
+
+    def make_release_tree(self, base_dir, files):
+        # The extension's sources outside this folder (../src/...) go to
+        # library/, not beside the release tree.
+        files = [name for name in files if not name.startswith(os.pardir)]
+        super().make_release_tree(base_dir, files)
+        for path in expand(COMPILED + READ):
+            if path.startswith("python/"):
+                target = os.path.join(base_dir, path[len("python/"):])
+            else:
+                target = os.path.join(base_dir, CARRIED, path)
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            shutil.copyfile(in_tree(path), target)
+
+
+def relative(path):
+    # setuptools takes no absolute source paths; pip builds in this folder.
+    return os.path.relpath(in_tree(path), HERE)
 
 
 setup(
     version=version(),
     ext_modules=[Extension(
         "algorithm_quorin._ufuncs",
-        # Relative: setuptools takes no absolute source paths (pip builds in python/).
-        sources=[os.path.relpath(os.path.join(HERE, "src", "ufuncs.cpp")),
-                 os.path.relpath(os.path.join(ROOT, "src", "algorithm-quorin.cpp"))],
-        include_dirs=[os.path.join(ROOT, "include"), os.path.join(ROOT, "src"),
-                      numpy.get_include()],
+        sources=[relative(path) for path in expand(COMPILED)],
+        depends=[relative(path) for path in expand(READ)],
+        include_dirs=[in_tree("include"), in_tree("src")],
         define_macros=[("ALGORITHM_QUORIN_BUILDING", None)],
         language="c++",
     )],
-    cmdclass={"build_ext": BuildExt, "build_py": BuildPy},
+    cmdclass={"build_ext": BuildExt, "build_py": BuildPy, "sdist": Sdist},
 )

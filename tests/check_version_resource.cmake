@@ -1,8 +1,8 @@
-# Checks the DLL's version resource, the one Windows shows in the file's
-# Properties: objdump must list a resource of type 16 (RT_VERSION), its fixed
+# Checks a Windows image's version resource (the DLL's, quorin.exe's), the
+# one Windows shows in the file's Properties: objdump must list a resource of type 16 (RT_VERSION), its fixed
 # part must carry the project's version, and its strings must name the
 # product, the version and the file.
-#   cmake -DOBJDUMP=<objdump> -DLIBRARY=<file.dll> -DVERSION=<x.y.z> -DPRODUCT=<name>
+#   cmake -DOBJDUMP=<objdump> -DLIBRARY=<file.dll|file.exe> -DVERSION=<x.y.z> -DPRODUCT=<name>
 #         -P check_version_resource.cmake
 execute_process(
     COMMAND "${OBJDUMP}" -p "${LIBRARY}"

@@ -64,4 +64,22 @@ TEST(RuntimeLoading, ResolvesEveryExportByName) {
     EXPECT_TRUE(close_library(library)) << last_error();
 }
 
+#if defined(__GLIBC__) && defined(QUORIN_SYMBOL_VERSION)
+// The plain name resolves to the figure of the library's symbol version: a
+// host that asks for that version by name gets the same function.
+TEST(RuntimeLoading, PlainNameIsTheVersionedFigure) {
+    Library library = open_library(QUORIN_LIBRARY_FILE);
+    ASSERT_NE(nullptr, library) << QUORIN_LIBRARY_FILE << ": " << last_error();
+
+    for (const char* name : figure_names) {
+        void* versioned = dlvsym(library, name, QUORIN_SYMBOL_VERSION);
+        EXPECT_NE(nullptr, versioned) << name << "@" << QUORIN_SYMBOL_VERSION;
+        EXPECT_EQ(find_symbol(library, name), versioned) << name;
+    }
+    EXPECT_EQ(nullptr, dlvsym(library, "getBFR", "ALGORITHM_QUORIN_0.9"));
+
+    EXPECT_TRUE(close_library(library)) << last_error();
+}
+#endif
+
 }  // namespace

@@ -80,10 +80,8 @@ std::string show(double value) {
 
 bool same(int expected, int actual) { return expected == actual; }
 
-bool same(double expected, double actual) {
-    return std::isnan(expected) ? std::isnan(actual)
-                                : quorin_test::bits_of(expected) == quorin_test::bits_of(actual);
-}
+// Bit for bit, under the NaN rule of bits.hpp.
+bool same(double expected, double actual) { return quorin_test::same_bits(expected, actual); }
 
 enum class Outcome { matches, differs, malformed };
 

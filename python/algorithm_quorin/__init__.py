@@ -12,6 +12,7 @@ report() gives one measurement's report, report_frame() a DataFrame's.
 
 from . import _ufuncs
 from ._ufuncs import *  # noqa: F401,F403  (the thirteen ufuncs, named in _ufuncs.__all__)
+from ._ufuncs import __version__
 from ._report import report, report_frame
 
 __all__ = [*_ufuncs.__all__, "report", "report_frame"]

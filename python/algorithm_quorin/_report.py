@@ -62,8 +62,14 @@ def _checked(name, values, where, label=None):
         good &= np.floor(x) == x
     if not good.all():
         i = int(np.argmin(good))
-        raise ValueError(f"{label}: {where(i)}{values[i]!r} is outside {_allowed(limits)}")
+        raise ValueError(f"{label}: {where(i)}{_shown(values[i])} is outside {_allowed(limits)}")
     return x.astype(np.int32) if limits["integer"] else x
+
+
+def _shown(value):
+    """A value as the message shows it: a numpy scalar as its Python value
+    (numpy 2 writes np.int64(0) for a plain 0)."""
+    return repr(value.item() if isinstance(value, np.generic) else value)
 
 
 def _sex_codes(values, where):
@@ -75,7 +81,7 @@ def _sex_codes(values, where):
         codes = np.select([np.isin(text, ["male", "1"]), np.isin(text, ["female", "2"])], [1, 2], 0)
     if not codes.all():
         i = int(np.argmin(codes))
-        raise ValueError(f"sex: {where(i)}{values[i]!r} is not male, female, 1 or 2")
+        raise ValueError(f"sex: {where(i)}{_shown(values[i])} is not male, female, 1 or 2")
     return codes.astype(np.int32)
 
 

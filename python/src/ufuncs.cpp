@@ -180,6 +180,15 @@ PyMODINIT_FUNC PyInit__ufuncs(void) {
     if (module == nullptr) {
         return nullptr;
     }
+    // The library's version, from the header's macros: the release this
+    // copy of the formulas comes from.
+    if (PyModule_AddObject(module, "__version__",
+                           PyUnicode_FromFormat("%d.%d.%d", ALGORITHM_QUORIN_VERSION_MAJOR,
+                                                ALGORITHM_QUORIN_VERSION_MINOR,
+                                                ALGORITHM_QUORIN_VERSION_PATCH)) < 0) {
+        Py_DECREF(module);
+        return nullptr;
+    }
     PyObject* names = PyList_New(0);
     if (names == nullptr || PyModule_AddObject(module, "__all__", names) < 0) {
         Py_XDECREF(names);

@@ -1,8 +1,7 @@
 # Checks a Linux package as its users see it. Unpacked into a scratch
 # folder (a .deb with dpkg-deb -x, a .tar.gz with tar), it holds exactly the
-# library, the header, the CMake and pkg-config files and quorin (and its
-# manual page, when tools/quorin installs one), and the unpacked quorin
-# prints the same report as the build's own. A .deb is also checked as
+# library, the header, the CMake and pkg-config files, quorin and its manual
+# page, and the unpacked quorin prints the same report as the build's own. A .deb is also checked as
 # Debian sees it:
 #  - lintian reports no error;
 #  - the Debian layout: the library in the multiarch folder, quorin in
@@ -61,8 +60,9 @@ else()
     string(REGEX REPLACE "\\.tar\\.gz$" "" top "${top}")
     set(root "${WORK_DIR}/root/${top}")
     set(libdir "lib")
-    set(docs)
-    set(pages "share/man/man1/quorin\\.1(\\.gz)?")
+    # The man page in every tarball: a cross build installs the native one.
+    set(docs "share/man/man1/quorin\\.1")
+    set(pages)
     # quorin finds the library beside its own folder (its rpath).
     set(environment)
 endif()

@@ -1,12 +1,15 @@
 # Makes the Windows zip with CPack, unpacks it into a scratch folder and
 # uses it as a Windows developer would:
-#  - the file list is exactly what the zip promises;
+#  - the file list is exactly what the zip promises, and README-windows.txt
+#    ends every line with CRLF;
 #  - bin/quorin.exe runs from the zip under Wine and prints the same report
 #    as the build's own;
 #  - a C host (examples/sample-person.c) links against the Visual Studio
 #    import library lib/<name>.lib, not MinGW's .dll.a, once with MinGW's ld
 #    and once with lld when clang is there, and prints under Wine what the
 #    build's own sample-person prints;
+#  - the CMake package hands a toolchain whose import libraries are .lib
+#    (Visual Studio's) the .lib, and MinGW the .dll.a;
 #  - the .def file and the DLL's export directory name the same exports,
 #    those of src/exports.list, and the shipped DLL's entry point only
 #    reports success.
@@ -53,6 +56,11 @@ quorin_check_file_list("${root}"
     OPTIONAL
         "share/man/man1/quorin\\.1(\\.gz)?")
 
+file(READ "${root}/README-windows.txt" readme HEX)
+if(readme MATCHES "^(..)*(0[^d]|[^0].)0a" OR NOT readme MATCHES "0d0a$")
+    message(FATAL_ERROR "README-windows.txt ends a line without CRLF")
+endif()
+
 message(STATUS "quorin.exe from the zip")
 set(report report --sex female --age 41 --height 163 --weight 58.5 --impedance 560)
 run("${WINE}" "${QUORIN}" ${report})
@@ -88,6 +96,32 @@ foreach(linker IN LISTS linkers)
         message(FATAL_ERROR "host linked by ${linker} printed\n${run_output}\nexpected\n${expected}")
     endif()
     message(STATUS "  linked by ${linker}: same figures")
+endforeach()
+
+message(STATUS "the CMake package's import library, per toolchain")
+file(WRITE "${WORK_DIR}/consumer/CMakeLists.txt" [=[
+cmake_minimum_required(VERSION 3.25)
+project(consumer ${LANGUAGES})
+find_package(algorithm-quorin CONFIG REQUIRED)
+get_target_property(configurations algorithm-quorin::algorithm-quorin IMPORTED_CONFIGURATIONS)
+list(GET configurations 0 configuration)
+get_target_property(implib algorithm-quorin::algorithm-quorin IMPORTED_IMPLIB_${configuration})
+file(WRITE "${CMAKE_BINARY_DIR}/implib.txt" "${implib}")
+]=])
+# No C language: Windows' own platform defaults, whose import libraries are
+# .lib as with Visual Studio; C with MinGW's GCC: .dll.a.
+foreach(case "NONE;lib" "C;dll.a")
+    list(GET case 0 languages)
+    list(GET case 1 suffix)
+    set(build "${WORK_DIR}/consumer/build-${languages}")
+    run("${CMAKE_COMMAND}" -S "${WORK_DIR}/consumer" -B "${build}" -DCMAKE_SYSTEM_NAME=Windows
+        "-DCMAKE_C_COMPILER=${C_COMPILER}" "-DLANGUAGES=${languages}" "-DCMAKE_PREFIX_PATH=${root}")
+    file(READ "${build}/implib.txt" implib)
+    if(NOT implib STREQUAL "${root}/lib/${library}.${suffix}")
+        message(FATAL_ERROR "the CMake package gives a ${languages} project '${implib}', "
+                            "not lib/${library}.${suffix}")
+    endif()
+    message(STATUS "  ${languages}: lib/${library}.${suffix}")
 endforeach()
 
 message(STATUS "the .def file and the DLL's exports")

@@ -1,0 +1,10 @@
+# The version resource of a Windows image, as its Properties show it:
+#   quorin_version_resource(<target> <file name> <VFT_DLL|VFT_APP> <description>)
+function(quorin_version_resource target file_name file_type description)
+    set(QUORIN_RC_FILE_NAME "${file_name}")
+    set(QUORIN_RC_FILE_TYPE "${file_type}")
+    set(QUORIN_RC_DESCRIPTION "${description}")
+    set(rc "${CMAKE_CURRENT_BINARY_DIR}/${target}-version.rc")
+    configure_file("${PROJECT_SOURCE_DIR}/cmake/version-resource.rc.in" "${rc}" @ONLY)
+    target_sources(${target} PRIVATE "${rc}")
+endfunction()
