@@ -29,7 +29,7 @@ fi
 work=$(mktemp -d)
 cleanup() {
     rm -rf "$work" "$root/python/build" "$root/python/algorithm_quorin.egg-info"
-    rm -f "$root"/python/algorithm_quorin/{__init__.pyi,report.json,_ufuncs*.so}
+    rm -f "$root"/python/algorithm_quorin/{__init__.pyi,_ufuncs*.so,_report_core*.so}
 }
 trap cleanup EXIT
 export PIP_DISABLE_PIP_VERSION_CHECK=1
@@ -49,7 +49,8 @@ check_installed() {
 import os, sys, numpy, algorithm_quorin as aq
 assert aq.__file__.startswith(sys.prefix), aq.__file__
 shipped = os.listdir(os.path.dirname(aq.__file__))
-assert {"__init__.pyi", "py.typed", "report.json"} <= set(shipped), shipped
+assert {"__init__.pyi", "py.typed"} <= set(shipped), shipped
+assert aq.report("male", 30, 175, 70, 500)["bmr_kcal"] == 1555
 assert aq.__version__ == sys.argv[1], aq.__version__
 print("  numpy", numpy.__version__, "getBFR(1, 22.8, 500, 30) =", aq.getBFR(1, 22.8, 500, 30))' "$version")
     cmake -DOBJDUMP=objdump -DLIBRARY="$(echo "$1"/lib/python3*/site-packages/algorithm_quorin/_ufuncs*.so)" \
@@ -57,7 +58,8 @@ print("  numpy", numpy.__version__, "getBFR(1, 22.8, 500, 30) =", aq.getBFR(1, 2
     (cd "$work" && QUORIN_REFERENCE_VECTORS=$build/tests/reference-vectors.txt \
         QUORIN_TOOL=$build/tools/quorin/quorin \
         "$python" -B -m pytest -q -p no:cacheprovider --rootdir "$work" \
-        "$root/python/tests/test_ufuncs.py" "$root/python/tests/test_report.py")
+        "$root/python/tests/test_ufuncs.py" "$root/python/tests/test_report.py" \
+        "$root/python/tests/test_report_cases.py")
 }
 
 echo "== python: the sdist on Debian's numpy, offline"
@@ -91,7 +93,7 @@ echo "== python: pip install -e ./python"
 import os, sys, algorithm_quorin as aq
 here = os.path.dirname(aq.__file__)
 assert here == os.path.join(sys.argv[1], "python", "algorithm_quorin"), here
-assert {"__init__.pyi", "report.json"} <= set(os.listdir(here))
+assert "__init__.pyi" in os.listdir(here)
 assert aq.report("male", 30, 175, 70.0, 500)
 print("  editable:", here)' "$root")
 

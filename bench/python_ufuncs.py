@@ -2,7 +2,7 @@
 same export called through ctypes one value at a time and against the same
 formula in plain Python (the reference model, tests/reference/model.py).
 
-The arguments are those of a report's call order (report/report.json) for
+The arguments are those of a report's call order (report/core/report.cpp) for
 generated plausible measurements: 10 million elements for the ufuncs, fewer
 for the one-at-a-time loops, whose cost per element does not depend on the
 count. Best of --repeat runs.
@@ -19,7 +19,6 @@ import time
 import numpy as np
 
 import algorithm_quorin as aq
-from algorithm_quorin import _report
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 sys.path[:0] = [os.path.join(ROOT, d) for d in ("examples", "tests/reference", "python/tests")]
@@ -28,16 +27,36 @@ import model  # noqa: E402  (tests/reference/: the formulas in plain Python)
 from population import measurements  # noqa: E402  (python/tests/: generated measurements)
 
 
+def chain_calls(q, v):
+    """(export, arguments) of each figure's call along a report's chain, for
+    the measurement values v (arrays or scalars), each result passed on."""
+    found = []
+
+    def call(name, *arguments):
+        found.append((name, list(arguments)))
+        return getattr(q, name)(*arguments)
+
+    sex, age, impedance, weight = v["sex_code"], v["age"], v["impedance_ohm"], v["weight_kg"]
+    height = call("getHeight", v["height_cm"])
+    bmi = call("getBMI", weight, height)
+    fat = call("getBFR", sex, bmi, impedance, age)
+    fat_mass = (weight * fat) / 100
+    call("getSFR", sex, age, fat)
+    water = call("getVWC", sex, bmi, impedance, age)
+    call("getVWCOFPC", weight, fat_mass, v["hydration_pct"])
+    muscle = call("getROM", sex, weight, height, age, impedance)
+    call("getROSM", age, sex, muscle, 0.0)
+    bone = call("getBM", sex, 0.0, height, age, impedance, weight)
+    call("getPP", fat, water, bone, weight, age, sex)
+    call("getUVI", sex, weight, height, age, impedance)
+    call("getBMR", sex, weight, height, age, impedance)
+    call("getBodyAge", age, bmi, sex)
+    return found
+
+
 def calls(n):
     """(export, argument arrays or numbers) of each figure's call."""
-    values = measurements(n)
-    values.update(_report._figures(values))
-    found = []
-    for figure in _report.description()["figures"]:
-        if "function" in figure:
-            found.append((figure["function"],
-                          [values[a] if isinstance(a, str) else a for a in figure["arguments"]]))
-    return found
+    return chain_calls(aq, measurements(n))
 
 
 def best(repeat, run):

@@ -1,156 +1,203 @@
 // A whole body-composition report for one measurement, the object that
-// `quorin report --json` prints: the input, every figure in the order
-// report-description.js lists them, then the marks. The figures are the
-// exports' results passed along the chain at full precision; the masses are
-// worked out here one IEEE operation at a time, in the grouping of their
-// formulas.
-import { raw } from './binding.js';
+// `quorin report --json` prints, from the report core compiled to
+// algorithm-quorin-report.wasm: the same acceptance, chain, masses, marks,
+// display and messages as quorin. This file only turns JavaScript values
+// into the core's inputs and its answer into JavaScript values.
 import description from './report-description.js';
-import signatures from './signatures.js';
 
 export { description as reportDescription };
 
-// This package's names for the measurements, and the input keys they fill.
-const fields = [
-    ['age', 'age'],
-    ['heightCm', 'height_cm'],
-    ['weightKg', 'weight_kg'],
-    ['impedance', 'impedance_ohm'],
-    ['hydration', 'hydration_pct'],
-];
-const sexes = new Map([['male', 1], ['female', 2], [1, 1], [2, 2]]);
-const sexNames = { 1: 'male', 2: 'female' };
+const wasmUrl = new URL('./algorithm-quorin-report.wasm', import.meta.url);
 
-// Why a value is outside its range, in words that follow the field's name
-// ("must be a whole number from 0 to 150 years"); undefined when it is in.
-function rangeRefusal(range, value) {
-    const low = 'min' in range ? value >= range.min : value > range.above;
-    if (typeof value === 'number' && low && value <= range.max && (!range.integer || Number.isInteger(value))) {
-        return undefined;
+async function wasmBytes() {
+    if (wasmUrl.protocol === 'file:') {
+        const { readFile } = await import('node:fs/promises');
+        return readFile(wasmUrl);
     }
-    const span = 'min' in range ? `from ${range.min} to` : `above ${range.above} and at most`;
-    const whole = range.integer ? 'a whole number ' : '';
-    return `must be ${whole}${span} ${range.max} ${range.unit}`;
+    const response = await fetch(wasmUrl);
+    if (!response.ok) {
+        throw new Error(`algorithm-quorin: ${wasmUrl}: ${response.status} ${response.statusText}`);
+    }
+    return response.arrayBuffer();
 }
 
-// The formulas are written with explicit grouping over names and numbers:
-// "(weight_kg * body_fat_rate) / 100". Each is turned once into a function
-// of the values known so far.
-function compile(formula, known) {
-    const tokens = formula.match(/\d+(?:\.\d+)?|[A-Za-z_]\w*|[-+*/()]|\S/g);
-    let at = 0;
-    const fail = () => {
-        throw new Error(`report description: cannot read formula "${formula}"`);
-    };
-    const operand = () => {
-        const token = tokens[at++];
-        if (token === '(') {
-            const inner = sum();
-            if (tokens[at++] !== ')') fail();
-            return inner;
-        }
-        if (/^\d/.test(token ?? '')) {
-            const number = Number(token);
-            return () => number;
-        }
-        if (!known.has(token)) fail();
-        return (values) => values[token];
-    };
-    const chain = (next, operators) => () => {
-        let left = next();
-        while (operators[tokens[at]]) {
-            const apply = operators[tokens[at++]];
-            const a = left;
-            const b = next();
-            left = (values) => apply(a(values), b(values));
-        }
-        return left;
-    };
-    const product = chain(operand, { '*': (a, b) => a * b, '/': (a, b) => a / b });
-    const sum = chain(product, { '+': (a, b) => a + b, '-': (a, b) => a - b });
-    const evaluate = sum();
-    if (at !== tokens.length) fail();
-    return evaluate;
+// The C library's stdio and environment, which the core never calls: a
+// call fails rather than does anything.
+const ENOSYS = 52;
+const wasi = {
+    proc_exit: (code) => {
+        throw new Error(`algorithm-quorin-report.wasm: exit ${code}`);
+    },
+    fd_close: () => ENOSYS,
+    fd_read: () => ENOSYS,
+    fd_write: () => ENOSYS,
+    fd_seek: () => ENOSYS,
+    environ_sizes_get: (count, size) => {
+        const view = new DataView(core.memory.buffer);
+        view.setUint32(count, 0, true);
+        view.setUint32(size, 0, true);
+        return 0;
+    },
+    environ_get: () => 0,
+};
+// Memory may grow during a call; every view here is made afresh from
+// core.memory.buffer, so there is nothing to redo.
+const env = { emscripten_notify_memory_growth: () => {} };
+const { instance } = await WebAssembly.instantiate(await wasmBytes(), { env, wasi_snapshot_preview1: wasi });
+const core = instance.exports;
+core._initialize();
+
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
+
+function cString(pointer) {
+    const bytes = new Uint8Array(core.memory.buffer, pointer);
+    return decoder.decode(bytes.subarray(0, bytes.indexOf(0)));
 }
 
-// Keys whose value is a double (the int results stay numbers as they are).
-const resultOf = new Map(signatures.map((s) => [s.name, s.result]));
-const doubles = new Set();
-const known = new Set(['sex_code', ...fields.map(([, key]) => key)]);
-const steps = description.figures.map((figure) => {
-    let evaluate;
-    if (figure.function) {
-        const fn = raw[figure.function];
-        const args = figure.arguments.map((a) => {
-            if (typeof a === 'number') return () => a;
-            if (!known.has(a)) throw new Error(`report description: ${figure.key} needs ${a} first`);
-            return (values) => values[a];
+// The core's ids (quorin_report.h).
+const NAMING_JS = 3;
+const FIELD_COUNT = 6;
+const FIGURE_COUNT = 17;
+const fieldKeys = Array.from({ length: FIELD_COUNT }, (_, f) => cString(core.quorin_field_name(f, 0)));
+const jsKeys = Array.from({ length: FIELD_COUNT }, (_, f) => cString(core.quorin_field_name(f, NAMING_JS)));
+const figureKeys = Array.from({ length: FIGURE_COUNT }, (_, i) => cString(core.quorin_figure_key(i)));
+const figureIsInt = Array.from({ length: FIGURE_COUNT }, (_, i) => core.quorin_figure_is_int(i) === 1);
+const markNames = [undefined, ...[1, 2, 3].map((m) => cString(core.quorin_mark_name(m)))];
+const reasonNames = Array.from({ length: 9 }, (_, r) => cString(core.quorin_reason_name(r)));
+
+// Text is copied into the module for the length of one call.
+function withTexts(texts, run) {
+    const pointers = [];
+    try {
+        return run((field, text) => {
+            const bytes = encoder.encode(text);
+            const at = core.qr_alloc(bytes.length + 1);
+            pointers.push(at);
+            new Uint8Array(core.memory.buffer, at, bytes.length).set(bytes);
+            core.qr_set_text(field, at, bytes.length);
         });
-        evaluate = (values) => fn(...args.map((arg) => arg(values)));
-    } else {
-        evaluate = compile(figure.formula, known);
+    } finally {
+        pointers.forEach((p) => core.qr_free(p));
     }
-    known.add(figure.key);
-    if (resultOf.get(figure.function) !== 'int') doubles.add(figure.key);
-    return { figure, evaluate };
-});
-
-function boundValue(bound, values) {
-    if (typeof bound === 'number') return bound;
-    if ('of_weight' in bound) return bound.of_weight * values.weight_kg;
-    return values.age + bound.age_plus;
 }
 
-function mark({ gate, lower = [], upper = [], key }, values) {
-    if (gate && values.age <= gate.age) return 'age_gate';
-    if (lower.some((b) => values[key] === boundValue(b, values))) return 'lower_bound';
-    if (upper.some((b) => values[key] === boundValue(b, values))) return 'upper_bound';
-    return undefined;
+// Runs the core on values by field id (undefined or null: absent); the
+// refusals as an error, or nothing thrown when accepted.
+function runCore(values, naming, decimalComma = false) {
+    core.qr_begin(naming, decimalComma ? 1 : 0);
+    const accepted = withTexts(values, (setText) => {
+        values.forEach((value, field) => {
+            if (value === undefined || value === null) return;
+            if (typeof value === 'number') core.qr_set_number(field, value);
+            else setText(field, String(value));
+        });
+        return core.qr_run() === 1;
+    });
+    if (accepted) return;
+    const refusals = Array.from({ length: core.qr_refusal_count() }, (_, i) => {
+        const figure = core.qr_refusal_figure(i);
+        return {
+            field: figure >= 0 ? figureKeys[figure] : jsKeys[core.qr_refusal_field(i)],
+            reason: reasonNames[core.qr_refusal_reason(i)],
+            message: cString(core.qr_refusal_message(i)),
+        };
+    });
+    const error = new RangeError(`report: ${refusals.map((r) => r.message).join('; ')}`);
+    error.refusals = refusals;
+    throw error;
+}
+
+// The current result (the last report run, or the history row selected).
+function accepted() {
+    const input = {};
+    const sexCode = core.qr_input(0);
+    input.sex = sexCode === 1 ? 'male' : 'female';
+    input.sex_code = sexCode;
+    for (let f = 1; f < FIELD_COUNT; f++) input[fieldKeys[f]] = core.qr_input(f);
+    const result = { input };
+    const notes = {};
+    for (let i = 0; i < FIGURE_COUNT; i++) {
+        const value = core.qr_figure(i);
+        // As JSON gives it: a non-finite double is null.
+        result[figureKeys[i]] = figureIsInt[i] || Number.isFinite(value) ? value : null;
+        const mark = markNames[core.qr_mark(i)];
+        if (mark) notes[figureKeys[i]] = mark;
+    }
+    result.notes = notes;
+    return result;
+}
+
+function valuesOf(measurement, keys) {
+    if (measurement === null || typeof measurement !== 'object') {
+        throw new TypeError(`report: expected an object such as { sex: 'male', age: 30, heightCm: 175, weightKg: 70, impedance: 500 }, got ${measurement === null ? 'null' : typeof measurement}`);
+    }
+    return keys.map((key) => measurement[key]);
 }
 
 /**
  * The report of one measurement: {sex, age, heightCm, weightKg, impedance,
- * hydration}, hydration optional. A value outside the plausible ranges
- * throws a RangeError naming it, as the quorin tool refuses it.
+ * hydration}, hydration optional; each a number or a text (an empty text
+ * or undefined: not given). options.decimalComma reads "70,5" as 70.5. A
+ * measurement no person can have throws a RangeError naming every
+ * refusal, with error.refusals listing each as {field, reason, message}.
  */
-export function report({ sex, age, heightCm, weightKg, impedance, hydration } = {}) {
-    const sexCode = sexes.get(sex);
-    const given = { age, heightCm, weightKg, impedance, hydration };
-    given.hydration ??= description.ranges.hydration_pct.default;
+export function report(measurement, { decimalComma = false } = {}) {
+    const values = valuesOf(measurement, jsKeys).map((v) => (v === '' ? undefined : v));
+    runCore(values, NAMING_JS, decimalComma);
+    return accepted();
+}
 
-    // Every field outside its range, in field order, so that a form can
-    // show them all at once: error.refusals is [{field, reason}], the
-    // message names the first.
-    const refusals = [];
-    if (sexCode === undefined) {
-        refusals.push({ field: 'sex', reason: 'must be "male", "female", 1 or 2', value: sex });
-    }
-    const input = { sex: sexNames[sexCode], sex_code: sexCode };
-    for (const [name, key] of fields) {
-        const range = description.ranges[key];
-        const reason = rangeRefusal(range, given[name]);
-        if (reason) refusals.push({ field: name, reason, value: given[name] });
-        input[key] = range.integer ? given[name] | 0 : given[name]; // -0 is the int 0
-    }
-    if (refusals.length) {
-        const [{ field, reason, value }] = refusals;
-        const error = new RangeError(`report: ${field} ${reason}, got ${String(value)}`);
-        error.refusals = refusals.map((r) => ({ field: r.field, reason: r.reason }));
-        throw error;
-    }
+/** x shown with this many decimals, by the rule of every shown figure. */
+export function shownNumber(x, decimals) {
+    return cString(core.qr_fixed(x, decimals));
+}
 
-    const values = { ...input };
-    const result = { input };
-    for (const { figure, evaluate } of steps) {
-        const value = evaluate(values);
-        values[figure.key] = value;
-        result[figure.key] = doubles.has(figure.key) && !Number.isFinite(value) ? null : value;
+/**
+ * The same measurement as the lines a person sees: each figure's key,
+ * label, unit, value as shown (its decimals, rounded half to even on the
+ * exact binary value) and note; `table` is quorin report's table.
+ */
+export function reportDisplay(measurement, options = {}) {
+    const json = report(measurement, options);
+    const figures = figureKeys.map((key, i) => ({
+        key,
+        label: cString(core.quorin_figure_label(i)),
+        unit: cString(core.quorin_figure_unit(i)),
+        shown: cString(core.qr_shown(i)),
+        note: cString(core.qr_note(i)),
+    }));
+    return { report: json, figures, table: cString(core.qr_table()) };
+}
+
+/**
+ * A history file read as `quorin batch` reads its input (the same CSV
+ * reader, columns and row rules): {header, columns, rows}, each row
+ * {line, text, fields: {column: text}, report} for a reported row or
+ * {line, text, fields, problem} for one left out, problem being batch's
+ * message for it. A file whose header cannot be read throws a RangeError
+ * with batch's message ("line 1: no column 'sex' ...").
+ */
+export function readHistory(text) {
+    if (typeof text !== 'string') throw new TypeError('readHistory: expected the text of a CSV file');
+    const bytes = encoder.encode(text);
+    const at = core.qr_alloc(bytes.length + 1);
+    let readable;
+    try {
+        new Uint8Array(core.memory.buffer, at, bytes.length).set(bytes);
+        readable = core.qr_history_read(at, bytes.length) === 1;
+    } finally {
+        core.qr_free(at);
     }
-    const notes = {};
-    for (const { figure } of steps) {
-        const m = mark(figure, values);
-        if (m) notes[figure.key] = m;
-    }
-    result.notes = notes;
-    return result;
+    if (!readable) throw new RangeError(cString(core.qr_history_problem()));
+    const columns = Array.from({ length: core.qr_history_column_count() }, (_, c) => cString(core.qr_history_column(c)));
+    const rows = Array.from({ length: core.qr_history_row_count() }, (_, r) => {
+        const fields = Object.fromEntries(columns.map((name, c) => [name, cString(core.qr_history_row_field(r, c))]));
+        const row = { line: core.qr_history_row_line(r), text: cString(core.qr_history_row_text(r)), fields };
+        const problem = cString(core.qr_history_row_problem(r));
+        if (problem) return { ...row, problem };
+        core.qr_history_select(r);
+        return { ...row, report: accepted() };
+    });
+    return { header: cString(core.qr_history_header()), columns, rows };
 }

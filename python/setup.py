@@ -1,8 +1,9 @@
 """Builds algorithm_quorin._ufuncs from the library's own source file,
-src/algorithm-quorin.cpp, with the library's floating-point flags
-(cmake/floating-point-flags.txt), and adds what is generated or copied from
-the library's files at build time: the ufunc table and the type stub
-(generate_bindings.py) and report.json.
+src/algorithm-quorin.cpp, and algorithm_quorin._report_core from the report
+core (report/core) with the same formulas, both with the library's
+floating-point flags (cmake/floating-point-flags.txt), and adds what is
+generated from the library's files at build time: the ufunc table and the
+type stub (generate_bindings.py).
 
 Inside the repository (pip install ./python, pip install -e ./python) the
 library's files are read where they are, one folder up. An sdist carries
@@ -36,6 +37,12 @@ COMPILED = [
     "python/src/ufuncs.cpp",
     "src/algorithm-quorin.cpp",
 ]
+# The same for the report core's module.
+COMPILED_CORE = [
+    "python/src/report_core.cpp",
+    "src/algorithm-quorin.cpp",
+    "report/core/*.cpp",
+]
 READ = [
     "VERSION",
     "include/algorithm-quorin.h",
@@ -43,7 +50,8 @@ READ = [
     "src/*.hpp",
     "src/exports.list",
     "cmake/floating-point-flags.txt",
-    "report/report.json",
+    "report/core/*.hpp",
+    "report/core/quorin_report.h",
     "python/generate_bindings.py",
     "python/setup.py",
 ]
@@ -147,8 +155,8 @@ class BuildExt(build_ext):
 
 
 class BuildPy(build_py):
-    """Adds the generated stub and report.json to the package: in the build
-    folder, or, for an editable install, in the package's own folder."""
+    """Adds the generated stub to the package: in the build folder, or, for
+    an editable install, in the package's own folder."""
 
     def run(self):
         super().run()
@@ -157,7 +165,6 @@ class BuildPy(build_py):
         else:
             package = os.path.join(self.build_lib, "algorithm_quorin")
         generate_bindings.generate(ROOT, package, ["__init__.pyi"])
-        shutil.copyfile(in_tree("report/report.json"), os.path.join(package, "report.json"))
 
 
 class Sdist(sdist):
@@ -169,7 +176,7 @@ class Sdist(sdist):
         # library/, not beside the release tree.
         files = [name for name in files if not name.startswith(os.pardir)]
         super().make_release_tree(base_dir, files)
-        for path in expand(COMPILED + READ):
+        for path in sorted(set(expand(COMPILED + COMPILED_CORE + READ))):
             if path.startswith("python/"):
                 target = os.path.join(base_dir, path[len("python/"):])
             else:
@@ -186,6 +193,13 @@ def relative(path):
 setup(
     version=version(),
     ext_modules=[Extension(
+        "algorithm_quorin._report_core",
+        sources=[relative(path) for path in expand(COMPILED_CORE)],
+        depends=[relative(path) for path in expand(READ)],
+        include_dirs=[in_tree("include"), in_tree("src"), in_tree("report/core")],
+        define_macros=[("ALGORITHM_QUORIN_BUILDING", None)],
+        language="c++",
+    ), Extension(
         "algorithm_quorin._ufuncs",
         sources=[relative(path) for path in expand(COMPILED)],
         depends=[relative(path) for path in expand(READ)],

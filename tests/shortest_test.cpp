@@ -29,7 +29,7 @@ std::string compare(double x) {
     const char* const expected_end = std::to_chars(expected, expected + sizeof expected, x).ptr;
     char got[room + 16];
     std::memset(got, guard, sizeof got);
-    const char* const got_end = quorin_tool::shortest_chars(got, got + room, x);
+    const char* const got_end = quorin_report::shortest_chars(got, got + room, x);
     for (std::size_t i = room; i < sizeof got; ++i) {
         if (got[i] != guard) {
             return describe(x) + ": wrote past its " + std::to_string(room) + " characters";

@@ -2,8 +2,8 @@
 // their line and reason, a chart per figure, and the computed history to
 // download as `quorin batch` writes it. Any failure clears what an earlier
 // file drew and says what happened.
-import { report } from './algorithm-quorin/algorithm-quorin.js';
-import { readHistory } from './csv.js';
+import { readHistory } from './algorithm-quorin/algorithm-quorin.js';
+import { readDate } from './dates.js';
 import { trendChart } from './chart.js';
 import { batchCsv } from './batch-csv.js';
 import { figureOf, markExplanation } from './marks.js';
@@ -32,19 +32,39 @@ function clear() {
     $('#history-download').disabled = true;
 }
 
+// The file as quorin batch reads it (the package's reader: the same rows
+// accepted, the same lines and messages), each reported row placed by its
+// date.
 function compute(text) {
-    const { header, rows, problems } = readHistory(text);
-    const reported = [];
-    for (const row of rows) {
-        try {
-            reported.push({ ...row, report: report(row.input) });
-        } catch (e) {
-            if (!(e instanceof RangeError) || !e.refusals) throw e;
-            problems.push({ line: row.line, reason: e.message.replace(/^report: /, '') });
-        }
+    let history;
+    try {
+        history = readHistory(text);
+    } catch (e) {
+        if (!(e instanceof RangeError)) throw e;
+        const [, line, reason] = /^line (\d+): (.*)$/s.exec(e.message) ?? [null, 1, e.message];
+        return { header: '', reported: [], problems: [{ line: Number(line), reason }] };
     }
+    const dateColumn = history.columns.find((name) => name.trim().toLowerCase() === 'date');
+    if (dateColumn === undefined) {
+        return { header: history.header, reported: [], problems: [{ line: 1, reason: "no column 'date' in the header" }] };
+    }
+    const reported = [];
+    const problems = [];
+    for (const row of history.rows) {
+        if (row.problem) {
+            problems.push({ line: row.line, reason: row.problem });
+            continue;
+        }
+        const { date, reason } = readDate(row.fields[dateColumn].trim());
+        if (!date) {
+            problems.push({ line: row.line, reason: `date: ${reason}` });
+            continue;
+        }
+        reported.push({ line: row.line, date, text: row.text, report: row.report });
+    }
+    reported.sort((a, b) => a.date - b.date);
     problems.sort((a, b) => a.line - b.line);
-    return { header, reported, problems };
+    return { header: history.header, reported, problems };
 }
 
 function draw(name, { header, reported, problems }) {

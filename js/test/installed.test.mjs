@@ -38,15 +38,17 @@ console.log(JSON.stringify([height, bmi, fat, r.body_fat_rate, Object.keys(r).at
 
 test('the declarations type-check a strict TypeScript user', { skip: !process.env.QUORIN_TSC && 'no tsc' }, () => {
     writeFileSync(join(project, 'app.ts'), `
-import { getBodyAge, report, reportDescription, type Report, type FigureKey } from 'algorithm-quorin';
+import { getBodyAge, report, reportDescription, readHistory, shownNumber, type Report, type FigureKey } from 'algorithm-quorin';
 const age: number = getBodyAge(30, 22.8, 1);
 const r: Report = report({ sex: 'female', age, heightCm: 163, weightKg: 61.7, impedance: 590 });
 const key: FigureKey = reportDescription.figures[0].key;
 const fat: number | null = r.body_fat_rate;
 const mark: string | undefined = r.notes[key];
-// @ts-expect-error: sex is male, female, 1 or 2
-report({ sex: 'x', age: 30, heightCm: 175, weightKg: 70, impedance: 500 });
-console.log(fat, mark, r.input.height_cm);
+// @ts-expect-error: the impedance is required
+report({ sex: 'male', age: 30, heightCm: 175, weightKg: 70 });
+const shown: string = shownNumber(33.25, 1);
+const rows = readHistory('sex,age,height_cm,weight_kg,impedance\\nmale,30,175,70,500\\n').rows;
+console.log(fat, mark, r.input.height_cm, shown, rows[0].report?.bmi, rows[0].problem);
 `);
     execFileSync(process.env.QUORIN_TSC,
         ['--noEmit', '--strict', '--target', 'es2022', '--module', 'nodenext', '--moduleResolution', 'nodenext', 'app.ts'],

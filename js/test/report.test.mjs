@@ -60,9 +60,9 @@ test('the marks say which figures are no estimate', () => {
 const man = people[3][1];
 const refused = [
     ['sex', 'x'], ['sex', 0], ['sex', 3], ['sex', undefined],
-    ['age', -1], ['age', 151], ['age', 30.5], ['age', '30'],
+    ['age', -1], ['age', 151], ['age', 30.5], ['age', '30.0'],
     ['heightCm', 29], ['heightCm', 301], ['heightCm', 175.5],
-    ['weightKg', 0], ['weightKg', -70], ['weightKg', 700.5], ['weightKg', NaN], ['weightKg', Infinity],
+    ['weightKg', 0], ['weightKg', 0.5], ['weightKg', -70], ['weightKg', 700.5], ['weightKg', NaN], ['weightKg', Infinity],
     ['impedance', 0], ['impedance', 10001], ['impedance', 500.5], ['impedance', 2 ** 32 + 500],
     ['hydration', 0], ['hydration', 100.5], ['hydration', NaN], ['hydration', -5],
 ];
@@ -72,7 +72,9 @@ test('input outside the ranges throws a RangeError naming the field, as the tool
         const person = { ...man, [field]: value };
         assert.throws(() => quorin.report(person), (error) => {
             assert.ok(error instanceof RangeError, `${field} ${String(value)}: ${error}`);
-            assert.match(error.message, new RegExp(`^report: ${field} must be`));
+            assert.match(error.message, new RegExp(`^report: ${field}: |^report: missing ${field}$`));
+            assert.equal(error.refusals.length, 1);
+            assert.equal(error.refusals[0].field, field);
             return true;
         }, `${field} = ${String(value)}`);
         if (value !== undefined && typeof value !== 'string') {
@@ -82,24 +84,43 @@ test('input outside the ranges throws a RangeError naming the field, as the tool
     }
 });
 
+test('a measurement no person can have is refused with every reason, as the tool refuses it', () => {
+    const person = { sex: 'female', age: 50, heightCm: 170, weightKg: 50, impedance: 3000 };
+    assert.equal(runTool(person).status, 2);
+    assert.throws(() => quorin.report(person), (error) => {
+        assert.deepEqual(error.refusals.map((r) => [r.field, r.reason]), [['bmr_kcal', 'impossible_figure']]);
+        assert.match(error.message, /check sex, age, heightCm, weightKg and impedance$/);
+        return true;
+    });
+    assert.throws(() => quorin.report({ ...person, age: 'x', weightKg: '1e1,5' }), (error) => {
+        assert.equal(error.message, "report: age: 'x' is not a whole number; weightKg: '1e1,5' has a decimal comma; write a decimal point");
+        return true;
+    });
+    assert.throws(() => quorin.report(null), TypeError);
+    assert.throws(() => quorin.report(), TypeError);
+});
+
 test('every field outside its range is refused at once, in field order', () => {
     assert.throws(() => quorin.report({ sex: 'x', age: 200, heightCm: 5, weightKg: 0, impedance: 500 }), (error) => {
-        assert.match(error.message, /^report: sex must be/);
-        assert.deepEqual(error.refusals, [
-            { field: 'sex', reason: 'must be "male", "female", 1 or 2' },
-            { field: 'age', reason: 'must be a whole number from 0 to 150 years' },
-            { field: 'heightCm', reason: 'must be a whole number from 30 to 300 cm' },
-            { field: 'weightKg', reason: 'must be above 0 and at most 700 kg' },
+        assert.match(error.message, /^report: sex: 'x' is not male/);
+        assert.deepEqual(error.refusals.map(({ field, reason }) => ({ field, reason })), [
+            { field: 'sex', reason: 'not_a_sex' },
+            { field: 'age', reason: 'out_of_range' },
+            { field: 'heightCm', reason: 'out_of_range' },
+            { field: 'weightKg', reason: 'out_of_range' },
         ]);
+        assert.equal(error.refusals[1].message, 'age: 200 is out of range (accepted: 0 to 150 years, whole numbers)');
         return true;
     });
 });
 
 test('the edges of the ranges are accepted', () => {
     for (const person of [
-        { ...man, age: 0 }, { ...man, age: 150 }, { ...man, heightCm: 30 }, { ...man, heightCm: 300 },
-        { ...man, weightKg: 700 }, { ...man, weightKg: Number.MIN_VALUE }, { ...man, impedance: 1 },
-        { ...man, impedance: 10000 }, { ...man, hydration: 100 }, { ...man, age: -0 },
+        { ...man, age: 0 }, { ...man, age: 150 }, { ...man, heightCm: 300 }, { ...man, impedance: 1 },
+        { ...man, hydration: 100 }, { ...man, age: -0 }, { ...man, age: 30.0, heightCm: '175', weightKg: '70.' },
+        // a child below the metabolic rate's gate, at the other ends
+        { ...man, age: 3, heightCm: 30, weightKg: 1, impedance: 10000 },
+        { ...man, heightCm: 200, weightKg: 700, impedance: 10000 },
     ]) {
         const run = runTool(person);
         assert.equal(run.status, 0, `quorin: ${run.stderr}`);

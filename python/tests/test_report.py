@@ -20,7 +20,7 @@ PEOPLE = [
     ("female", 15, 160, 50.2, 580, None),      # between the gates
     ("male", 40, 180, 200.0, 300, None),       # 200 kg: bounds
     (2, 67, 155, 62.4, 480, 73.2),
-    (1, 0, 30, 0.5, 10000, 100.0),             # the edges of the ranges
+    (1, 3, 30, 1.0, 10000, 100.0),             # the edges of the ranges
 ]
 
 
@@ -113,11 +113,50 @@ def test_out_of_range_input_is_refused_naming_the_field(field, value):
         aq.report(**person)
 
 
-def test_report_frame_names_the_column_and_row_of_a_bad_value():
+@pytest.mark.parametrize("column, bad, says", [
+    ("impedance", 0, "impedance: 0 is out of range"),
+    ("age", "thirty", "age: 'thirty' is not a whole number"),
+    ("age", None, "missing age"),
+    ("weight_kg", "70,5", "weight_kg: '70,5' has a decimal comma"),
+    ("sex", "x", "sex: 'x' is not male, female, m, f, 1 or 2"),
+])
+def test_report_frame_names_the_row_and_column_of_every_kind_of_bad_cell(column, bad, says):
     pd = pytest.importorskip("pandas")
     frame = pd.DataFrame({"sex": ["male", "female"], "age": [30, 30], "height_cm": [175, 162],
-                          "weight_kg": [70.0, 55.0], "impedance": [500, 0]}, index=["a", "b"])
-    with pytest.raises(ValueError, match=r"^impedance: row 'b': 0 "):
+                          "weight_kg": [70.0, 55.0], "impedance": [500, 550]},
+                         index=["a", "b"], dtype=object)
+    frame.loc["b", column] = bad
+    with pytest.raises(ValueError, match=f"^report_frame: row 'b': {says}"):
         aq.report_frame(frame)
+    coerced = aq.report_frame(frame, errors="coerce")
+    assert list(coerced.index) == ["a", "b"]
+    assert coerced.loc["a", "refused"] == ""
+    assert coerced.loc["b", "refused"].startswith(says)
+    assert math.isnan(coerced.loc["b", "body_fat_rate"]) and pd.isna(coerced.loc["b", "bmr_kcal"])
+    assert coerced.loc["a", "bmr_kcal"] == aq.report("male", 30, 175, 70.0, 500)["bmr_kcal"]
+
+
+def test_report_frame_and_report_accept_what_batch_accepts():
+    # A whole float for a whole-number input, as JSON clients send it; the
+    # JSON keys as column names; an NA hydration is the default.
+    pd = pytest.importorskip("pandas")
+    frame = pd.DataFrame({"sex": ["M", "f"], "age": [30.0, 30.0], "height_cm": [175.0, 162.0],
+                          "weight_kg": ["70", 55.0], "impedance_ohm": [500, 550],
+                          "hydration_pct": [None, 70.5]})
+    figures = aq.report_frame(frame)
+    for i, person in enumerate([("male", 30, 175, 70.0, 500, None), ("female", 30, 162, 55.0, 550, 70.5)]):
+        assert hex_bits(figures["body_water_kg"].iloc[i]) == hex_bits(aq.report(*person)["body_water_kg"])
+    assert aq.report("male", 30.0, "175", "70", 500) == aq.report("male", 30, 175, 70.0, 500)
     with pytest.raises(ValueError, match="weight_kg"):
         aq.report_frame(frame.drop(columns="weight_kg"))
+
+
+def test_every_refusal_at_once_with_the_inputs_to_check():
+    with pytest.raises(ValueError) as refused:
+        aq.report("female", 50, 170, 50.0, 3000)
+    assert [(f, r) for f, r, _ in refused.value.refusals] == [("bmr_kcal", "impossible_figure")]
+    assert str(refused.value).endswith("check sex, age, height_cm, weight_kg and impedance_ohm")
+    with pytest.raises(ValueError) as refused:
+        aq.report("x", 30.5, 175, "1e1,5", 500)
+    assert [(f, r) for f, r, _ in refused.value.refusals] == [
+        ("sex", "not_a_sex"), ("age", "not_whole"), ("weight_kg", "decimal_comma")]

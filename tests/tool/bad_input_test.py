@@ -25,7 +25,7 @@ def report_without(name):
 
 AGE = "0 to 150 years, whole numbers"
 HEIGHT = "30 to 300 cm, whole numbers"
-WEIGHT = "above 0, at most 700 kg"
+WEIGHT = "1 to 700 kg"
 IMPEDANCE = "1 to 10000 ohm, whole numbers"
 HYDRATION = "above 0, at most 100 %"
 
@@ -44,7 +44,7 @@ ROWS = [
     (report(height="175.5"), "report: --height: '175.5' is not a whole number"),
     (report(impedance="500ohm"), "report: --impedance: '500ohm' is not a whole number"),
     (report(weight="70kg"), "report: --weight: '70kg' is not a number"),
-    (report(weight="7,5"), "report: --weight: '7,5' is not a number"),
+    (report(weight="7,5"), "report: --weight: '7,5' has a decimal comma; write a decimal point"),
     (report(weight=""), "report: --weight: '' is not a number"),
     (report() + ["--hydration", "high"], "report: --hydration: 'high' is not a number"),
     (report(weight="+70"), "report: --weight: '+70' is not a number"),
@@ -80,9 +80,15 @@ ROWS = [
     (report() + ["--hydration", "0"], outside("--hydration", "0", HYDRATION)),
     (report() + ["--hydration", "-0"], outside("--hydration", "-0", HYDRATION)),
     # sex codes
-    (report(sex="3"), "report: --sex: '3' is not male, female, 1 or 2"),
-    (report(sex="Male"), "report: --sex: 'Male' is not male, female, 1 or 2"),
-    (report(sex="m"), "report: --sex: 'm' is not male, female, 1 or 2"),
+    (report(sex="3"), "report: --sex: '3' is not male, female, m, f, 1 or 2"),
+    (report(sex="man"), "report: --sex: 'man' is not male, female, m, f, 1 or 2"),
+    # A measurement no person can have, though every input is in its range.
+    (report(sex="female", age="50", height="170", weight="50", impedance="3000"),
+     "report: basal metabolic rate comes out at -298 kcal/day, below 0, which no person has: "
+     "check --sex, --age, --height, --weight and --impedance"),
+    (report(height="300", weight="20"),
+     "report: the body-mass index of these height and weight is 2.2, outside 5 to 250: "
+     "check --height and --weight"),
     # a long value is cut in the message
     (report(weight="7" * 100000), outside("--weight", "7" * 40 + "...", WEIGHT)),
     # missing, unknown, repeated options
@@ -92,13 +98,16 @@ ROWS = [
     (report() + ["--fat", "20"], "report: unknown option '--fat'"),
     (report() + ["extra"], "report: unexpected argument 'extra'"),
     (report() + ["--hydration"], "report: --hydration: missing value"),
-    (["report", "--age=x"], "report: --age: 'x' is not a whole number"),
+    # Every refusal at once, one a line.
+    (["report", "--age=x"], "report: missing --sex\nquorin: report: --age: 'x' is not a whole number"
+     "\nquorin: report: missing --height\nquorin: report: missing --weight"
+     "\nquorin: report: missing --impedance"),
     (report() + ["--json", "--json"], "report: --json: given twice"),
     (report() + ["--json=true"], "report: --json: takes no value"),
     (report() + ["-5"], "report: unexpected argument '-5'"),
     (report() + ["--"], "report: unknown option '--'"),
     # help stands where an option stands, and nothing may follow it
-    (["report", "--age", "--help"], "report: --age: '--help' is not a whole number"),
+    (report(age="--help"), "report: --age: '--help' is not a whole number"),
     (["report", "--help", "--sex", "male"], "report: unexpected argument '--sex' after --help"),
     (["report", "-h", "x"], "report: unexpected argument 'x' after -h"),
     (["report", "--help=yes"], "report: --help: takes no value"),

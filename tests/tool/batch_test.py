@@ -113,16 +113,16 @@ CASES = [
      [HEADER.split(",") + ["hydration"], SAMPLE.split(",") + [""]],
      [f"in.csv:2: age: '151' is out of range (accepted: {AGE})",
       "in.csv:3: impedance: '0' is out of range (accepted: 1 to 10000 ohm, whole numbers)",
-      "in.csv:4: weight_kg: '0' is out of range (accepted: above 0, at most 700 kg)",
+      "in.csv:4: weight_kg: '0' is out of range (accepted: 1 to 700 kg)",
       "in.csv:5: hydration: '100.5' is out of range (accepted: above 0, at most 100 %)",
       summary(5, 1)]),
     ("malformed rows",
-     f"{HEADER},note\n{SAMPLE}\nmale,30,175\nm,30,175,70,500,\n{SAMPLE},ab\"c\n"
+     f"{HEADER},note\n{SAMPLE}\nmale,30,175\nman,30,175,70,500,\n{SAMPLE},ab\"c\n"
      f"{SAMPLE},\"x\"y\n{SAMPLE},\"never closed\n{SAMPLE}\n", [], 1,
      [HEADER.split(",") + ["note"]],
      ["in.csv:2: row: 5 fields where the header has 6",
       "in.csv:3: row: 3 fields where the header has 6",
-      "in.csv:4: sex: 'm' is not male, female, 1 or 2",
+      "in.csv:4: sex: 'man' is not male, female, m, f, 1 or 2",
       "in.csv:5: note: a quote inside an unquoted field (quote the whole field)",
       "in.csv:6: note: text after the closing quote (double a quote inside a quoted field)",
       "in.csv:7: note: a quoted field is not closed at the end of the input; lines 7\u20138 "
@@ -149,6 +149,25 @@ CASES = [
     ("decimal commas refused with a hint",
      f'{HEADER}\nmale,30,175,"70,5",500\n', [], 1, [HEADER.split(",")],
      ["in.csv:2: weight_kg: '70,5' has a decimal comma; write a decimal point", summary(1, 0)]),
+    ("a decimal comma quoted as the file has it, every reason of a row at once",
+     f'{HEADER}\nmale,30,175,"1e1,5",x\n', [], 1, [HEADER.split(",")],
+     ["in.csv:2: weight_kg: '1e1,5' has a decimal comma; write a decimal point; "
+      "impedance: 'x' is not a whole number", summary(1, 0)]),
+    ("a measurement no person can have",
+     f"{HEADER}\nfemale,50,170,50,3000\nmale,30,300,20,500\n", [], 1, [HEADER.split(",")],
+     ["in.csv:2: basal metabolic rate comes out at -298 kcal/day, below 0, which no person "
+      "has: check sex, age, height_cm, weight_kg and impedance",
+      "in.csv:3: the body-mass index of these height and weight is 2.2, outside 5 to 250: "
+      "check height_cm and weight_kg", summary(2, 0)]),
+    ("a number longer than 64 characters is read", f"{HEADER}\nmale,30,175,{'0' * 70}70.5,500\n",
+     [], 0, [HEADER.split(","), ["male", "30", "175", "0" * 70 + "70.5", "500"]],
+     [summary(1, 1)]),
+    ("the JSON key names the same input as the column name",
+     f"{HEADER},hydration_pct\n{SAMPLE},70\n", [], 0,
+     [HEADER.split(",") + ["hydration_pct"], SAMPLE.split(",") + ["70"]], [summary(1, 1)]),
+    ("two names of one input", f"{HEADER},hydration,hydration_pct\n", [], 2, None,
+     ["quorin: batch: in.csv:1: columns 'hydration' and 'hydration_pct' are the same input "
+      "(columns 6 and 7)"]),
     ("decimal commas in a semicolon file refused with the option named",
      "sex;age;height_cm;weight_kg;impedance\nmale;30;175;70,5;500\n", ["--delimiter", ";"], 1,
      [HEADER.split(",")],
@@ -203,6 +222,9 @@ CASES = [
      ["quorin: batch: --decimal-comma needs --delimiter ';' (a comma cannot be both)"]),
     ("hydration option out of range", f"{HEADER}\n", ["--hydration", "0"], 2, None,
      ["quorin: batch: --hydration: '0' is out of range (accepted: above 0, at most 100 %)"]),
+    ("hydration option with a decimal comma, where the rows may have them",
+     f"{HEADER}\n", ["--hydration", "70,5", "--delimiter", ";"], 2, None,
+     ["quorin: batch: --hydration: '70,5' has a decimal comma; write a decimal point"]),
 ]
 
 
@@ -225,6 +247,18 @@ class CsvCasesTest(unittest.TestCase):
                 self.assertEqual(input_parts(out, delimiter), lines)
                 self.assertEqual(out.splitlines()[0].split(delimiter)[-len(OUTPUT_KEYS):],
                                  OUTPUT_KEYS)
+
+    def test_hydration_from_its_json_key_and_with_a_decimal_comma(self):
+        # A hydration_pct column is the hydration, never passed through
+        # unread; --hydration takes a decimal comma where the rows do.
+        for data, options, want in (
+                (f"{HEADER},hydration_pct\n{SAMPLE},70\n", [], 70),
+                (f"{HEADER.replace(',', ';')}\n{SAMPLE.replace(',', ';')}\n",
+                 ["--delimiter", ";", "--decimal-comma", "--hydration", "70,5"], 70.5)):
+            with self.subTest(options=options):
+                status, out, err = batch(data, "--format", "jsonl", *options)
+                self.assertEqual((0, [summary(1, 1)]), (status, err))
+                self.assertEqual(want, json.loads(out)["input"]["hydration_pct"])
 
     def test_random_quoted_notes_pass_through_with_their_lines(self):
         # Notes of random text (delimiters, quotes, line breaks), written

@@ -5,8 +5,8 @@ the input of quorin batch's tests and of its benchmark.
 
 Columns: date, person, sex, age, height_cm, weight_kg, impedance, note.
 Mostly plausible adults, with children below the age gates, heavy people
-on the bounds and both spellings of the sex code; no row outside the
-report's ranges.
+on the bounds and both spellings of the sex code; no row a report
+refuses.
 """
 import sys
 
@@ -27,6 +27,8 @@ def rows(count, seed=20240101):
         age = 3 + draws[1] % 88 if draws[1] % 16 else 3 + draws[1] % 15
         height_cm = 100 + draws[2] % 101 if age < 15 else 145 + draws[2] % 56
         weight_tenths = 150 + draws[3] % 1650       # 15.0 to 179.9 kg
+        # No body-mass index below 6: a report refuses one below 5.
+        weight_tenths = max(weight_tenths, 6 * height_cm * height_cm // 1000 + 1)
         impedance = 250 + draws[4] % 651
         note = '"after a run, ""fasted"""' if draws[5] % 64 == 0 else ""
         yield (f"2024-{1 + i % 12:02d}-{1 + i % 28:02d},p{draws[5] % 5000},{sex},{age},"

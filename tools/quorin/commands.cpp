@@ -1,5 +1,6 @@
 #include "commands.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,7 +11,7 @@
 #include "exit_status.hpp"
 #include "exports.hpp"
 #include "format.hpp"
-#include "report.hpp"
+#include "report.hpp"  // the report core
 #include "report_options.hpp"
 #include "usage.hpp"
 
@@ -23,12 +24,20 @@ std::string report_output(const std::vector<std::string_view>& words) {
     if (request.help) {
         return report_usage_text();
     }
-    const Report report = compute_report(request.measurement);
+    const quorin_report::Outcome outcome = quorin_report::run(request.request);
+    if (!outcome.accepted) {
+        // Every refusal, one a line.
+        std::string why;
+        for (const quorin_report::Refusal& refusal : outcome.refusals) {
+            why += (why.empty() ? "" : "\n") + refusal.message;
+        }
+        throw UsageError(why);
+    }
     std::string out;
     if (request.json) {
-        append_json(out, request.measurement, report);
+        append_json(out, outcome.measurement, outcome.report);
     } else {
-        append_table(out, request.measurement, report);
+        append_table(out, outcome.measurement, outcome.report);
     }
     return out;
 }
@@ -65,7 +74,13 @@ int built_whole(const std::vector<std::string_view>& words) {
     try {
         text = output(words);
     } catch (const UsageError& error) {
-        std::fprintf(stderr, "quorin: %s: %s\n", name, error.what());
+        // One line of stderr for each line of the message.
+        std::string_view lines = error.what();
+        while (!lines.empty()) {
+            const std::size_t end = std::min(lines.find('\n'), lines.size());
+            std::fprintf(stderr, "quorin: %s: %.*s\n", name, static_cast<int>(end), lines.data());
+            lines.remove_prefix(std::min(end + 1, lines.size()));
+        }
         return exit_bad_input;
     }
     return write_output(name, text);

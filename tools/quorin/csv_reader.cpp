@@ -38,6 +38,13 @@ CsvReader::CsvReader(ReadBytes read, char delimiter, std::size_t block_bytes)
     }
 }
 
+CsvReader::CsvReader(std::string_view text, char delimiter)
+    : CsvReader([](char*, std::size_t) { return 0L; }, delimiter, text.size() + 1) {
+    std::memcpy(buffer_.data(), text.data(), text.size());
+    end_ = text.size();
+    bytes_read_ = text.size();
+}
+
 bool CsvReader::refill() {
     if (begin_ > 0) {
         std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);

@@ -70,6 +70,9 @@ public:
     CsvReader(int fd, char delimiter, std::size_t block_bytes = 1u << 20);
     CsvReader(ReadBytes read, char delimiter, std::size_t block_bytes = 1u << 20);
 
+    // The records of a whole text in memory (a file a web page was given).
+    CsvReader(std::string_view text, char delimiter);
+
     // The next record; false at the end of the input.
     bool next(CsvRecord& record);
 

@@ -41,19 +41,27 @@ std::string report_section() {
         "  percentage. A figure that is its function's default below an age gate, or\n"
         "  that sits exactly on one of its bounds, carries a note on its line (in\n"
         "  --json, \"notes\" maps its key to age_gate, lower_bound or upper_bound).\n"
-        "  A measurement no person can have is refused.\n"
+        "  A mass worked out from a marked rate carries the rate's mark. Shown\n"
+        "  decimals are the exact binary value rounded half to even. A measurement\n"
+        "  no person can have is refused: an input outside its range, a body-mass\n"
+        "  index outside 5 to 250, or a figure that comes out impossible (a rate\n"
+        "  outside 0 to 100, a mass below 0 or above the weight, a negative basal\n"
+        "  metabolic rate); every reason is given, with the inputs to check.\n"
         "\n"
         "Options of report (each once, as --name VALUE or --name=VALUE):\n";
-    text += entry("--sex SEX", "male or female (or 1 or 2)");
-    for (const RangedOption& option : ranged_options) {
-        const Range& r = range_of(option.quantity);
-        std::string accepted = range_text(r);
-        if (r.has_default) {
+    for (const MeasuredOption& option : measured_options) {
+        const FieldInfo& f = info(option.field);
+        std::string accepted = "male or female (any case), m or f, 1 or 2";
+        if (f.ranged) {
+            accepted = range_text(f);
+        }
+        if (f.has_default) {
             accepted += " (default ";
-            append_shortest(accepted, r.default_value);
+            append_shortest(accepted, f.default_value);
             accepted += ")";
         }
-        text += entry(std::string(option.name) + " " + option.placeholder, accepted);
+        text += entry(std::string(name_of(option.field, Naming::option)) + " " + option.placeholder,
+                      accepted);
     }
     text += entry("--json", "one JSON object instead of the table");
     return text;

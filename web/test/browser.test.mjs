@@ -103,12 +103,15 @@ async function assertAccessible(where) {
 }
 
 const options = { sex: '--sex', age: '--age', heightCm: '--height', weightKg: '--weight', impedance: '--impedance' };
-function nativeReport(person) {
-    const args = ['report', '--json', ...Object.entries(person).map(([k, v]) => `${options[k]}=${v}`)];
+function nativeReport(person, json = true) {
+    const args = ['report', ...(json ? ['--json'] : []), ...Object.entries(person).map(([k, v]) => `${options[k]}=${v}`)];
     const run = spawnSync(setting('QUORIN_TOOL'), args, { encoding: 'utf8' });
     assert.equal(run.status, 0, `quorin: ${run.stderr}`);
-    return JSON.parse(run.stdout);
+    return json ? JSON.parse(run.stdout) : run.stdout;
 }
+
+// The value and note of each line of quorin report's table.
+const tableLine = (line) => ({ shown: line.slice(22, 32).trim(), note: line.slice(44).trim() || null });
 
 // Typed with the keyboard, as a person would.
 async function fillForm(person, typed = {}) {
@@ -141,6 +144,7 @@ const bits = (x) => {
 async function assertNativeFigures(person, typed) {
     await fillForm(person, typed);
     const native = nativeReport(person);
+    const lines = nativeReport(person, false).trimEnd().split('\n').map(tableLine);
     const rows = await shownRows();
     assert.deepEqual(rows.map((r) => r.key), description.figures.map((f) => f.key));
     rows.forEach((row, i) => {
@@ -151,10 +155,11 @@ async function assertNativeFigures(person, typed) {
             assert.equal(row.value, 'null', where);
         } else {
             assert.equal(bits(Number(row.value)), bits(want), `${where}: page ${row.value}, native ${want}`);
-            assert.equal(row.shown, want.toFixed(figure.decimals), where);
+            assert.equal(row.shown, lines[i].shown, where);
         }
         assert.equal(row.unit, figure.unit.replace('kg/m2', 'kg/m²'), where);
         assert.equal(row.mark, native.notes[figure.key] ?? null, where);
+        assert.equal(row.note, lines[i].note, where);
     });
     return rows;
 }
@@ -170,12 +175,11 @@ test('the form shows the native figures with their units and marks', async () =>
     const rows = await assertNativeFigures({ sex: 'male', age: 8, heightCm: 128, weightKg: 26.4, impedance: 640 });
     const byKey = Object.fromEntries(rows.map((r) => [r.key, r]));
     assert.equal(byKey.body_fat_rate.note, 'no estimate below age 10');
-    for (const [key, from] of [['fat_mass_kg', 'body_fat_rate'], ['lean_mass_kg', 'body_fat_rate'],
-        ['body_water_kg', 'body_fat_rate'], ['muscle_mass_kg', 'muscle_rate']]) {
-        assert.equal(byKey[key].from, from, key);
-        assert.match(byKey[key].note, /^from .*, no estimate below age 10$/, key);
+    for (const key of ['fat_mass_kg', 'lean_mass_kg', 'body_water_kg', 'muscle_mass_kg']) {
+        assert.equal(byKey[key].mark, 'age_gate', key);
+        assert.match(byKey[key].note, /^from .*: no estimate below age 10$/, key);
     }
-    assert.equal(byKey.height_m.from, null);
+    assert.equal(byKey.height_m.mark, null);
     await snapshots('form');
     await assertAccessible('the form with a child\'s figures');
 });
@@ -194,9 +198,9 @@ const fieldErrors = () => page.$$eval('#person .field input, #person .field sele
 test('every refusal is shown at once, beside its field, in the form\'s words', async () => {
     await fillForm({ sex: 'male', age: 200, heightCm: 5, weightKg: 0, impedance: 500 });
     assert.deepEqual(await fieldErrors(), [
-        ['age', 'Age must be a whole number from 0 to 150 years.'],
-        ['heightCm', 'Height must be a whole number from 30 to 300 cm.'],
-        ['weightKg', 'Weight must be above 0 and at most 700 kg.'],
+        ['age', "Age: '200' is out of range (accepted: 0 to 150 years, whole numbers)."],
+        ['heightCm', "Height: '5' is out of range (accepted: 30 to 300 cm, whole numbers)."],
+        ['weightKg', "Weight: '0' is out of range (accepted: 1 to 700 kg)."],
     ]);
     assert.equal(await page.$eval('#person-error', (e) => e.textContent), '3 fields need a change.');
     assert.equal(await page.$eval('#figures', (e) => e.hidden), true);
@@ -206,8 +210,8 @@ test('every refusal is shown at once, beside its field, in the form\'s words', a
 
     await fillForm({ sex: 'male', age: 30, heightCm: 175, weightKg: 70, impedance: 500 }, { weightKg: '7O', impedance: '5,0,0' });
     assert.deepEqual(await fieldErrors(), [
-        ['weightKg', 'Weight must be a number, like 68.5.'],
-        ['impedance', 'Impedance must be a number.'],
+        ['weightKg', "Weight: '7O' is not a number."],
+        ['impedance', "Impedance: '5,0,0' is not a whole number."],
     ]);
     await fillForm({ sex: 'male', age: 30, heightCm: 175, weightKg: 70, impedance: 500 });
     assert.deepEqual(await fieldErrors(), []);
@@ -409,7 +413,10 @@ test('150,000 rows: no page error, the line thinned to the chart\'s width, every
 
     // A file that cannot be drawn takes the old charts away and says why.
     const bad = await loadHistory(historyFile('no-columns.csv', 'when,weight\n2026-01-01,80\n'));
-    assert.equal(bad, 'no-columns.csv: nothing to draw, 6 problems listed below');
+    assert.equal(bad, 'no-columns.csv: nothing to draw, one problem listed below');
+    assert.deepEqual(await page.$$eval('#history-problems li', (items) => items.map((i) => i.textContent)), [
+        "line 1: no column 'sex' in the header (it needs sex, age, height_cm, weight_kg and impedance; hydration is optional)",
+    ]);
     assert.deepEqual(await charts(), []);
     assert.equal(await page.$eval('#history-download', (b) => b.disabled), true);
 });
@@ -421,10 +428,61 @@ test('history rows that cannot be reported are left out with their line', async 
         'someday,female,30,165,60,560,\r\n' +
         '2026-02-15,2,30,165,59.5,565,\r\n'));
     assert.deepEqual(await page.$$eval('#history-problems li', (items) => items.map((i) => i.textContent)), [
-        'line 4: age must be a whole number from 0 to 150 years, got 300',
+        "line 4: AGE: '300' is out of range (accepted: 0 to 150 years, whole numbers)",
         'line 5: date: "someday" is not a date written as YYYY-MM-DD (with THH:MM if wanted)',
     ]);
     assert.equal((await charts())[1].vertices, 2);
+});
+
+test('a history file is read as quorin batch reads it: the same rows left out, the same lines and messages', async () => {
+    const text = 'date,sex,age,height_cm,weight_kg,impedance,hydration_pct\n' +
+        '2026-03-01,M,30,175,70.,500,\n' +
+        '2026-03-02,female,50,170,50,3000,\n' +
+        '2026-03-03,male,30,175,"1e1,5",x,\n' +
+        '2026-03-04,male,30,175\n' +
+        '2026-03-05,f,30,162,55,550,70,5\n' +
+        '2026-03-06,male,30,175,70,500,70.5\n';
+    await loadHistory(historyFile('like-batch.csv', text));
+    const shown = await page.$$eval('#history-problems li', (items) => items.map((i) => i.textContent));
+    const dir = mkdtempSync(join(tmpdir(), 'quorin-page-'));
+    try {
+        writeFileSync(join(dir, 'like-batch.csv'), text);
+        const run = spawnSync(setting('QUORIN_TOOL'), ['batch', '--quiet', 'like-batch.csv'], { cwd: dir, encoding: 'utf8' });
+        const batch = run.stderr.trimEnd().split('\n').map((line) => line.replace(/^like-batch\.csv:(\d+): /, 'line $1: '));
+        assert.deepEqual(shown, batch);
+        assert.equal(shown.length, 4);
+    } finally {
+        rmSync(dir, { recursive: true, force: true });
+    }
+    assert.equal((await charts())[1].vertices, 2);
+});
+
+test('the shared report cases, through the page\'s form', async () => {
+    const { cases } = JSON.parse(readFileSync(setting('QUORIN_REPORT_CASES'), 'utf8'));
+    const keys = { age: 'age', height_cm: 'heightCm', weight_kg: 'weightKg', impedance_ohm: 'impedance', hydration_pct: 'hydration' };
+    const formSex = { male: 'male', m: 'male', 1: 'male', female: 'female', f: 'female', 2: 'female' };
+    for (const c of cases) {
+        const sex = formSex[c.input.sex.toLowerCase()];
+        if (sex === undefined) continue;  // the form offers male and female only
+        await page.click('#show-measurement');
+        await page.select('#person [name=sex]', sex);
+        for (const [key, name] of Object.entries(keys)) {
+            await page.$eval(`#person [name=${name}]`, (input, value) => { input.value = value; }, c.input[key] ?? '');
+        }
+        await page.click('#person button[type=submit]');
+        if (c.accepted) {
+            const rows = await shownRows();
+            assert.deepEqual(rows.map((r) => r.shown), c.lines.map((l) => tableLine(l).shown), c.name);
+            assert.deepEqual(rows.map((r) => r.note), c.lines.map((l) => tableLine(l).note), c.name);
+            continue;
+        }
+        const errors = (await fieldErrors()).map(([name]) => name);
+        const summary = await page.$eval('#person-error', (e) => e.textContent);
+        for (const { field, reason } of c.refusals) {
+            if (keys[field]) assert.ok(errors.includes(keys[field]), `${c.name}: ${field} ${reason}`);
+            else assert.match(summary, reason === 'implausible_bmi' ? /body-mass index/ : /no person has/, c.name);
+        }
+    }
 });
 
 test('opened as a file, the page says it must be served and how', async () => {

@@ -127,7 +127,7 @@ void read_rows(const BatchRequest& request, const std::string& name, CsvReader& 
             reject(why);
             continue;
         }
-        const Report report = compute_report(m);
+        const Report& report = rows.report();
         if (!writer.row(record, m, report, why)) {
             reject(why);
             continue;
@@ -243,14 +243,15 @@ std::string batch_usage_text() {
 
 std::string batch_section() {
     std::string hydration_default;
-    append_shortest(hydration_default, range_of(Quantity::hydration_pct).default_value);
+    append_shortest(hydration_default, info(Field::hydration_pct).default_value);
     return "Batch:\n"
            "  Reads measurements from a CSV file (- or none: standard input) and writes\n"
            "  every figure of each to standard output, the same figures as quorin report\n"
            "  --json. The header names the columns, in any order, case and surrounding\n"
-           "  spaces ignored: sex (male, female, 1 or 2), age, height_cm, weight_kg,\n"
-           "  impedance, and optionally hydration (per cent; an empty cell takes\n"
-           "  --hydration). Every other column passes through unchanged, byte for byte:\n"
+           "  spaces ignored: sex (male, female, m, f, 1 or 2), age, height_cm,\n"
+           "  weight_kg, impedance, and optionally hydration (per cent; an empty cell\n"
+           "  takes --hydration); impedance_ohm and hydration_pct name the same\n"
+           "  inputs. Every other column passes through unchanged, byte for byte:\n"
            "  that is what lets the output join back to the input. A cell starting with\n"
            "  =, +, - or @ stays as it is too, so a spreadsheet may run it as a formula\n"
            "  when it opens the output. A row that cannot be read or is outside the\n"

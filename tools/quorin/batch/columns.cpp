@@ -5,15 +5,13 @@
 #include <unordered_set>
 
 #include "arguments.hpp"
-#include "report.hpp"
+#include "fields.hpp"
+#include "format.hpp"
+#include "report.hpp"  // the report core
 
 namespace quorin_tool {
 
 namespace {
-
-constexpr const char* input_names[input_count] = {
-    "sex", "age", "height_cm", "weight_kg", "impedance", "hydration",
-};
 
 // A header of one column holding another delimiter: the hint to give.
 std::string delimiter_hint(const CsvRecord& header, char delimiter) {
@@ -80,11 +78,17 @@ Columns map_columns(const CsvRecord& header) {
     for (std::size_t i = 0; i < header.fields.size(); ++i) {
         const std::string_view name = header.fields[i].text;
         std::string key = normalized(name);
-        std::size_t input = 0;
-        while (input < input_count && key != input_names[input]) {
-            ++input;
-        }
-        if (input < input_count) {
+        // A column is named as batch names an input or by its JSON key.
+        quorin_report::Field field{};
+        if (quorin_report::field_of_column(key, field)) {
+            const auto input = static_cast<std::size_t>(field);
+            // (The same name twice is refused below, as any column's.)
+            if (found[input] && normalized(columns.names[columns.of[input]]) != key) {
+                throw UsageError("columns " + quoted(columns.names[columns.of[input]]) + " and " +
+                                 quoted(name) + " are the same input (columns " +
+                                 std::to_string(columns.of[input] + 1) + " and " +
+                                 std::to_string(i + 1) + ")");
+            }
             found[input] = true;
             columns.of[input] = i;
         } else {
@@ -104,7 +108,9 @@ Columns map_columns(const CsvRecord& header) {
     }
     for (std::size_t input = 0; input < input_count; ++input) {
         if (!found[input] && static_cast<Input>(input) != Input::hydration) {
-            throw UsageError(std::string("no column '") + input_names[input] +
+            throw UsageError(std::string("no column '") +
+                             std::string(quorin_report::name_of(static_cast<quorin_report::Field>(input),
+                                                                quorin_report::Naming::column)) +
                              "' in the header (it needs sex, age, height_cm, weight_kg and "
                              "impedance; hydration is optional)");
         }

@@ -2,8 +2,7 @@
 
 #include "arguments.hpp"
 #include "command_line.hpp"
-#include "report_options.hpp"
-#include "report.hpp"
+#include "report.hpp"  // the report core
 
 namespace quorin_tool {
 
@@ -45,6 +44,7 @@ BatchRequest parse_batch_options(const std::vector<std::string_view>& words) {
         {"--quiet", Takes::nothing},
     };
     BatchRequest request;
+    std::string_view hydration_text;
     const Scanned scanned = scan_command_line(
         words, accepted, Positionals::allowed, [&](std::size_t index, std::string_view text) {
             switch (index) {
@@ -52,8 +52,7 @@ BatchRequest parse_batch_options(const std::vector<std::string_view>& words) {
                     request.format = format_of(text);
                     break;
                 case hydration:
-                    request.hydration_pct =
-                        read_ranged("--hydration", Quantity::hydration_pct, text);
+                    hydration_text = text;
                     break;
                 default:
                     request.delimiter = delimiter_of(text);
@@ -73,6 +72,20 @@ BatchRequest parse_batch_options(const std::vector<std::string_view>& words) {
     }
     if (request.decimal_comma && request.delimiter != ';') {
         throw UsageError("--decimal-comma needs --delimiter ';' (a comma cannot be both)");
+    }
+    if (scanned.given[hydration]) {
+        // The rows' own rule: a decimal comma under --decimal-comma.
+        quorin_report::Request rule;
+        rule.naming = quorin_report::Naming::option;
+        rule.decimal_comma = request.decimal_comma;
+        rule.values[static_cast<std::size_t>(quorin_report::Field::hydration_pct)] =
+            quorin_report::Value::of_text(hydration_text);
+        double x = 0.0;
+        quorin_report::Refusal refusal;
+        if (!quorin_report::read_input(rule, quorin_report::Field::hydration_pct, x, refusal)) {
+            throw UsageError(refusal.message);
+        }
+        request.hydration_pct = x;
     }
     return request;
 }

@@ -6,22 +6,10 @@
 
 #include "arguments.hpp"
 #include "format.hpp"
-#include "report_options.hpp"
 
 namespace quorin_tool {
 
 namespace {
-
-// The report's input that each measurement column fills (the sex has no
-// range: its reader takes only male, female, 1 and 2).
-constexpr Quantity quantity_of[input_count] = {
-    Quantity::age,  // not read as a quantity
-    Quantity::age,
-    Quantity::height_cm,
-    Quantity::weight_kg,
-    Quantity::impedance_ohm,
-    Quantity::hydration_pct,
-};
 
 // Whether text is well-formed UTF-8: no stray continuation byte, no
 // overlong form, no surrogate, nothing above U+10FFFF.
@@ -111,72 +99,44 @@ bool record_problem(const CsvRecord& record, const Columns& columns, char delimi
 }
 
 RowReader::RowReader(const Columns& columns, const BatchRequest& request)
-    : columns_(columns),
-      hydration_pct_(request.hydration_pct
-                         ? *request.hydration_pct
-                         : range_of(Quantity::hydration_pct).default_value),
-      decimal_comma_(request.decimal_comma),
-      delimiter_(request.delimiter) {
+    : columns_(columns) {
+    rule_.naming = quorin_report::Naming::column;
+    rule_.decimal_comma = request.decimal_comma;
+    rule_.comma_hint = request.delimiter == ';';
+    if (request.hydration_pct) {
+        rule_.hydration_default = *request.hydration_pct;
+    }
     for (std::size_t i = 0; i < input_count; ++i) {
         if (static_cast<Input>(i) != Input::hydration || columns.has_hydration) {
             labels_[i] = columns.label(static_cast<Input>(i));
+            rule_.labels[i] = labels_[i];
         }
     }
 }
 
 bool RowReader::read(const CsvRecord& record, Measurement& m, std::string& why) {
-    std::string_view texts[input_count];
+    // The report core reads the cells as quorin report reads its options:
+    // the same texts accepted, the same ranges and checks, the same
+    // messages, with the column named as the header names it.
     for (std::size_t i = 0; i < input_count; ++i) {
+        rule_.values[i] = {};
         if (static_cast<Input>(i) != Input::hydration || columns_.has_hydration) {
-            texts[i] = without_blanks(record.fields[columns_.of[i]].text);
+            const std::string_view text = without_blanks(record.fields[columns_.of[i]].text);
+            if (static_cast<Input>(i) != Input::hydration || !text.empty()) {
+                rule_.values[i] = quorin_report::Value::of_text(text);
+            }
         }
     }
-    const auto label = [this](Input input) -> const std::string& {
-        return labels_[static_cast<std::size_t>(input)];
-    };
-    // A double column: "70,5" is refused with a hint, or read as 70.5 when
-    // the file uses decimal commas.
-    char decimal[64];
-    const auto decimal_text = [&](Input input) {
-        std::string_view text = texts[static_cast<std::size_t>(input)];
-        const std::size_t comma = text.find(',');
-        if (comma == text.npos) {
-            return text;
-        }
-        if (!decimal_comma_) {
-            throw UsageError(label(input) + ": " + quoted(text) +
-                             " has a decimal comma; write a decimal point" +
-                             (delimiter_ == ';' ? " or give --decimal-comma" : ""));
-        }
-        if (text.size() > sizeof decimal || text.find(',', comma + 1) != text.npos) {
-            return text;  // not a number either way
-        }
-        text.copy(decimal, text.size());
-        decimal[comma] = '.';
-        return std::string_view(decimal, text.size());
-    };
-    // The report's own reader of a ranged input: the same texts accepted,
-    // the same ranges, the same messages.
-    const auto ranged = [&](Input input, std::string_view text) {
-        return read_ranged(label(input), quantity_of[static_cast<std::size_t>(input)], text);
-    };
-    const auto whole = [&](Input input) {
-        return static_cast<int>(ranged(input, texts[static_cast<std::size_t>(input)]));
-    };
-    try {
-        m.sex_code = parse_sex(label(Input::sex), texts[static_cast<std::size_t>(Input::sex)]);
-        m.age = whole(Input::age);
-        m.height_cm = whole(Input::height_cm);
-        m.weight_kg = ranged(Input::weight_kg, decimal_text(Input::weight_kg));
-        m.impedance_ohm = whole(Input::impedance);
-        m.hydration_pct = texts[static_cast<std::size_t>(Input::hydration)].empty()
-                              ? hydration_pct_
-                              : ranged(Input::hydration, decimal_text(Input::hydration));
-    } catch (const UsageError& error) {
-        why = error.what();
-        return false;
+    outcome_ = quorin_report::run(rule_);
+    m = outcome_.measurement;
+    if (outcome_.accepted) {
+        return true;
     }
-    return true;
+    why.clear();
+    for (const quorin_report::Refusal& refusal : outcome_.refusals) {
+        why += (why.empty() ? "" : "; ") + refusal.message;
+    }
+    return false;
 }
 
 RowWriter::RowWriter(const Columns& columns, const BatchRequest& request, BlockWriter& out)
@@ -219,8 +179,8 @@ RowWriter::RowWriter(const Columns& columns, const BatchRequest& request, BlockW
                              ": its name is not UTF-8, which JSON cannot hold");
         }
         bool clashes = name == "sex" || name == "sex_code";
-        for (const Range& range : ranges) {
-            clashes = clashes || name == range.key;
+        for (const quorin_report::FieldInfo& field : quorin_report::fields) {
+            clashes = clashes || name == field.names[static_cast<std::size_t>(quorin_report::Naming::json)];
         }
         if (clashes) {
             throw UsageError("column " + quoted(name) +

@@ -12,7 +12,7 @@
 #include "batch/writer.hpp"
 #include "csv_reader.hpp"
 #include "format.hpp"
-#include "report.hpp"
+#include "report.hpp"  // the report core
 
 namespace quorin_tool {
 
@@ -27,17 +27,20 @@ class RowReader {
 public:
     RowReader(const Columns& columns, const BatchRequest& request);
 
-    // The measurement of a record, checked against the report's ranges;
-    // false with "column: what is wrong" in 'why' when the row cannot be
-    // read or is not a measurement a person can have.
+    // The measurement of a record, read and checked by the report core;
+    // false with "column: what is wrong" (every reason, joined by "; ") in
+    // 'why' when the row cannot be read or is not a measurement a person
+    // can have.
     bool read(const CsvRecord& record, Measurement& m, std::string& why);
+
+    // The report of the measurement read last.
+    const Report& report() const { return outcome_.report; }
 
 private:
     const Columns& columns_;
     std::string labels_[input_count];  // each column's name in messages
-    double hydration_pct_;  // for a row without its own
-    bool decimal_comma_;
-    char delimiter_;
+    quorin_report::Request rule_;      // the row's inputs and how to read them
+    quorin_report::Outcome outcome_;
 };
 
 class RowWriter {

@@ -1,5 +1,7 @@
 #include "shortest.hpp"
 
+#include "double_text.hpp"
+
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -9,7 +11,7 @@
 #include <fmt/format.h>
 #endif
 
-namespace quorin_tool {
+namespace quorin_report {
 
 #if QUORIN_HAVE_DRAGONBOX
 
@@ -125,7 +127,7 @@ char* shortest_chars(char* first, char* last, double x) {
     const std::uint64_t magnitude = bits & ~sign_bit;
     const bool normal = (magnitude & exponent_bits) != 0 && magnitude < bits_of_2_to_53;
     if (!normal || (magnitude & fraction_bits) == 0) {
-        return std::to_chars(first, last, x).ptr;
+        return shortest_double_chars(first, last, x);
     }
     const auto decimal = fmt::detail::dragonbox::to_decimal(x);
     std::uint64_t significand = decimal.significand;
@@ -152,9 +154,9 @@ char* shortest_chars(char* first, char* last, double x) {
 #else
 
 char* shortest_chars(char* first, char* last, double x) {
-    return std::to_chars(first, last, x).ptr;
+    return shortest_double_chars(first, last, x);
 }
 
 #endif
 
-}  // namespace quorin_tool
+}  // namespace quorin_report

@@ -6,14 +6,14 @@
 // lopsided (an exact power of two) or that are at least 2^53, zero, NaN or
 // infinite go to std::to_chars itself, as does everything in a build
 // without {fmt}.
-#ifndef QUORIN_TOOL_SHORTEST_HPP
-#define QUORIN_TOOL_SHORTEST_HPP
+#ifndef QUORIN_REPORT_SHORTEST_HPP
+#define QUORIN_REPORT_SHORTEST_HPP
 
-namespace quorin_tool {
+namespace quorin_report {
 
 // Needs at least 32 characters of room at 'first'; returns the end.
 char* shortest_chars(char* first, char* last, double x);
 
-}  // namespace quorin_tool
+}  // namespace quorin_report
 
 #endif

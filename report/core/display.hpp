@@ -1,0 +1,71 @@
+// A report as text: an aligned table rounded for display, or one JSON
+// object at full precision, and the number formatting under both. Every
+// number is written with std::to_chars's rules: the same text on every
+// platform, no locale, and nothing ever cut short.
+#ifndef QUORIN_REPORT_DISPLAY_HPP
+#define QUORIN_REPORT_DISPLAY_HPP
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report.hpp"
+
+namespace quorin_report {
+
+// Room enough for the shortest text of any double or int.
+inline constexpr std::size_t shortest_max = 32;
+
+// Writes the shortest text that reads back to the same bits ("17.7125716109557",
+// "60", "1e+100", "-0", "-inf") into [first, last) and returns its end, or
+// nullptr when the room is shorter than shortest_max. A NaN of either sign
+// is "nan". No allocation.
+char* write_shortest(char* first, char* last, double x);
+
+// The same, appended to out.
+void append_shortest(std::string& out, double x);
+
+// A JSON number: the shortest text, or null for a NaN or an infinity.
+void append_json_number(std::string& out, double x);
+
+// x rounded to 'decimals' places for display ("22.8", "1555"), in full
+// however large. The one rounding rule of every shown figure: the exact
+// binary value of x rounded half to even at that place, as std::to_chars
+// with a precision gives it (33.25 is exactly a tie and shows as 33.2;
+// 0.15 is slightly below its decimal and shows as 0.1); "nan", "inf" and "-inf" as such, and a value that shows as
+// zero without its minus sign ("0.0", never "-0.0").
+void append_fixed(std::string& out, double x, int decimals);
+
+// The short note on the table line of figure i ("no estimate below age
+// 10", "at the upper limit 50 %", "at the lower limit 2 % of weight"; a
+// mass with the mark of its rate: "from body fat: at the lower limit 5 %");
+// empty for Mark::none.
+std::string mark_note(const Report& report, std::size_t i, const Measurement& m);
+
+enum class JsonLayout {
+    indented,  // one key a line, as quorin report --json prints it
+    one_line,  // the whole object on one line (JSON Lines)
+};
+
+// A text member of "input" beside the measurement (a column quorin batch
+// passes through): key and text as UTF-8, escaped as JSON strings.
+struct JsonText {
+    std::string_view key;
+    std::string_view text;
+};
+
+// One JSON object and a newline: "input" (the measurement, then 'more' as
+// strings), every figure at full precision in figure order (ints as ints,
+// non-finite as null), then "notes" mapping each marked figure to its mark.
+void append_json(std::string& out, const Measurement& m, const Report& report,
+                 JsonLayout layout = JsonLayout::indented,
+                 const std::vector<JsonText>& more = {});
+
+// One line per figure: label, value rounded for display, unit, and the
+// note of a marked figure.
+void append_table(std::string& out, const Measurement& m, const Report& report);
+
+}  // namespace quorin_report
+
+#endif

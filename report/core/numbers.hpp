@@ -1,0 +1,40 @@
+// Numbers and words from text, each checked whole with std::from_chars's
+// strictness (no spaces, no "+", no hex, no unit), and text quoted for a
+// message. No locale anywhere.
+#ifndef QUORIN_REPORT_NUMBERS_HPP
+#define QUORIN_REPORT_NUMBERS_HPP
+
+#include <string>
+#include <string_view>
+
+namespace quorin_report {
+
+enum class ReadError {
+    none,
+    malformed,     // not a whole number / not a number
+    out_of_range,  // beyond the int range, or beyond the double range
+    underflow,     // a double so close to zero that it reads as 0
+};
+
+// A whole number in the int range, in decimal, with nothing around it.
+ReadError read_int(std::string_view text, int& value);
+
+// A decimal or exponent double of any length; nan, inf and -inf are
+// accepted. The one place that turns text into a double.
+ReadError read_double(std::string_view text, double& value);
+
+// The sex code of a word: male or m (1), female or f (2) in any case, or
+// the digits 1 and 2; 0 for anything else.
+int sex_code_of(std::string_view text);
+
+// 'text' in single quotes, with control characters escaped so that a
+// message stays on one line (\x0a), invisible ones so that they show
+// (\u{FEFF}, \u{00A0}), and cut with "..." after 40 characters.
+std::string quoted(std::string_view text);
+
+// Whether text holds a character that quoted() escapes.
+bool has_hidden_characters(std::string_view text);
+
+}  // namespace quorin_report
+
+#endif

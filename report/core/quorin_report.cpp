@@ -1,0 +1,207 @@
+// The C face of the report core: quorin_report.h's structs to and from
+// report.hpp's, and text out through display.hpp.
+#include "quorin_report.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "display.hpp"
+#include "report.hpp"
+
+namespace {
+
+using namespace quorin_report;
+
+bool valid_figure(int i) {
+    return i >= 0 && static_cast<std::size_t>(i) < figure_count;
+}
+
+bool valid_field(int f) {
+    return f >= 0 && static_cast<std::size_t>(f) < field_count;
+}
+
+Measurement measurement_of(const quorin_result& r) {
+    Measurement m;
+    m.sex_code = r.sex_code;
+    m.age = r.age;
+    m.height_cm = r.height_cm;
+    m.weight_kg = r.weight_kg;
+    m.impedance_ohm = r.impedance_ohm;
+    m.hydration_pct = r.hydration_pct;
+    return m;
+}
+
+Report report_of(const quorin_result& r) {
+    Report report;
+    for (std::size_t i = 0; i < figure_count; ++i) {
+        report.values[i] = r.figures[i];
+        report.marks[i] = static_cast<Mark>(r.marks[i]);
+    }
+    return report;
+}
+
+std::size_t give(const std::string& text, char* out, std::size_t capacity) {
+    if (text.size() < capacity && out != nullptr) {
+        std::memcpy(out, text.data(), text.size());
+        out[text.size()] = '\0';
+    }
+    return text.size();
+}
+
+// The static NUL-terminated text of a table entry (every one is a literal).
+const char* c_text(std::string_view text) {
+    return text.data();
+}
+
+}  // namespace
+
+static_assert(QUORIN_FIELD_COUNT == field_count, "the C face lists every input");
+static_assert(QUORIN_FIGURE_COUNT == figure_count, "the C face lists every figure");
+static_assert(QUORIN_REFUSAL_MAX >= field_count + figure_count, "room for every refusal");
+static_assert(QUORIN_IMPOSSIBLE_FIGURE + 1 == reason_count, "the C face lists every reason");
+
+extern "C" {
+
+void quorin_request_init(quorin_request* request) {
+    *request = quorin_request{};
+}
+
+void quorin_set_number(quorin_request* request, int field, double number) {
+    if (valid_field(field)) {
+        request->values[field] = {QUORIN_NUMBER, number, nullptr, 0};
+    }
+}
+
+void quorin_set_text(quorin_request* request, int field, const char* text, size_t length) {
+    if (valid_field(field)) {
+        request->values[field] = {QUORIN_TEXT, 0.0, text, length};
+    }
+}
+
+int quorin_report_run(const quorin_request* request, quorin_result* result) {
+    Request r;
+    for (std::size_t i = 0; i < field_count; ++i) {
+        const quorin_value& v = request->values[i];
+        if (v.kind == QUORIN_NUMBER) {
+            r.values[i] = Value::of_number(v.number);
+        } else if (v.kind == QUORIN_TEXT) {
+            r.values[i] = Value::of_text(std::string_view(v.text == nullptr ? "" : v.text,
+                                                          v.text == nullptr ? 0 : v.length));
+        }
+    }
+    r.naming = request->naming >= 0 && request->naming < static_cast<int>(naming_count)
+                   ? static_cast<Naming>(request->naming)
+                   : Naming::json;
+    r.decimal_comma = request->decimal_comma != 0;
+    r.comma_hint = request->comma_hint != 0;
+    const Outcome outcome = run(r);
+
+    quorin_result& out = *result;
+    out = quorin_result{};
+    out.accepted = outcome.accepted ? 1 : 0;
+    const Measurement& m = outcome.measurement;
+    out.sex_code = m.sex_code;
+    out.age = m.age;
+    out.height_cm = m.height_cm;
+    out.weight_kg = m.weight_kg;
+    out.impedance_ohm = m.impedance_ohm;
+    out.hydration_pct = m.hydration_pct;
+    if (outcome.accepted) {
+        for (std::size_t i = 0; i < figure_count; ++i) {
+            out.figures[i] = outcome.report.values[i];
+            out.marks[i] = static_cast<int>(outcome.report.marks[i]);
+        }
+    }
+    const std::size_t count = std::min<std::size_t>(outcome.refusals.size(), QUORIN_REFUSAL_MAX);
+    out.refusal_count = static_cast<int>(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Refusal& from = outcome.refusals[i];
+        quorin_refusal& to = out.refusals[i];
+        to.field = static_cast<int>(from.field);
+        to.reason = static_cast<int>(from.reason);
+        to.figure = from.figure == no_figure ? -1 : static_cast<int>(from.figure);
+        to.check = from.check;
+        std::size_t length = std::min(from.message.size(), sizeof to.message - 1);
+        while (length > 0 && length < from.message.size() &&
+               (static_cast<unsigned char>(from.message[length]) & 0xc0) == 0x80) {
+            --length;  // never cut inside a UTF-8 character
+        }
+        std::memcpy(to.message, from.message.data(), length);
+        to.message[length] = '\0';
+    }
+    return out.accepted;
+}
+
+size_t quorin_report_json(const quorin_result* result, int one_line, char* out, size_t capacity) {
+    std::string text;
+    append_json(text, measurement_of(*result), report_of(*result),
+                one_line ? JsonLayout::one_line : JsonLayout::indented);
+    return give(text, out, capacity);
+}
+
+size_t quorin_report_table(const quorin_result* result, char* out, size_t capacity) {
+    std::string text;
+    append_table(text, measurement_of(*result), report_of(*result));
+    return give(text, out, capacity);
+}
+
+size_t quorin_report_shown(const quorin_result* result, int figure, char* out, size_t capacity) {
+    std::string text;
+    if (valid_figure(figure)) {
+        append_fixed(text, result->figures[figure], figures[figure].decimals);
+    }
+    return give(text, out, capacity);
+}
+
+size_t quorin_report_note(const quorin_result* result, int figure, char* out, size_t capacity) {
+    std::string text;
+    if (valid_figure(figure)) {
+        text = mark_note(report_of(*result), static_cast<std::size_t>(figure),
+                         measurement_of(*result));
+    }
+    return give(text, out, capacity);
+}
+
+const char* quorin_figure_key(int figure) {
+    return valid_figure(figure) ? c_text(figures[figure].key) : nullptr;
+}
+
+const char* quorin_figure_label(int figure) {
+    return valid_figure(figure) ? c_text(figures[figure].label) : nullptr;
+}
+
+const char* quorin_figure_unit(int figure) {
+    return valid_figure(figure) ? c_text(figures[figure].unit) : nullptr;
+}
+
+int quorin_figure_decimals(int figure) {
+    return valid_figure(figure) ? figures[figure].decimals : -1;
+}
+
+int quorin_figure_is_int(int figure) {
+    return valid_figure(figure) ? (figures[figure].integer ? 1 : 0) : -1;
+}
+
+const char* quorin_field_name(int field, int naming) {
+    if (!valid_field(field) || naming < 0 || naming >= static_cast<int>(naming_count)) {
+        return nullptr;
+    }
+    return c_text(name_of(static_cast<Field>(field), static_cast<Naming>(naming)));
+}
+
+const char* quorin_reason_name(int reason) {
+    if (reason < 0 || reason >= static_cast<int>(reason_count)) {
+        return nullptr;
+    }
+    return c_text(reason_name(static_cast<Reason>(reason)));
+}
+
+const char* quorin_mark_name(int mark) {
+    if (mark < 0 || mark > QUORIN_MARK_UPPER) {
+        return nullptr;
+    }
+    return c_text(mark_name(static_cast<Mark>(mark)));
+}
+
+}  // extern "C"

@@ -1,0 +1,164 @@
+/* The report of one measurement, as a small C interface for hosts that are
+ * not C++ (the WebAssembly module, the Python extension, JNI): plain
+ * structs of fixed size, no allocation on the caller's side, no I/O, no
+ * callbacks. The same code as quorin report and batch run.
+ *
+ *     quorin_request request;
+ *     quorin_request_init(&request);             // every input absent
+ *     quorin_set_text(&request, QUORIN_SEX, "female", 6);
+ *     quorin_set_number(&request, QUORIN_AGE, 50);
+ *     ...
+ *     quorin_result result;                      // about 7 KB: may live on the stack
+ *     if (quorin_report_run(&request, &result)) {
+ *         result.figures[i], result.marks[i]     // i as quorin_figure_key(i) says
+ *     } else {
+ *         result.refusals[0 .. result.refusal_count)   // field, reason, message
+ *     }
+ *
+ * Inputs are numbers or text. Text follows the command line's rules: whole
+ * numbers in decimal, doubles in decimal or exponent form, nothing around
+ * them; sex male/female in any case, m/f, 1/2. A number for a whole-number
+ * input must be whole (30.0 is 30). The hydration may be left absent
+ * (73.2 %); every other input is required.
+ *
+ * A measurement is refused, with every reason at once, when an input cannot
+ * be read or is outside its range, when the body-mass index of its height
+ * and weight is outside 5 to 250, or when a figure comes out impossible (a
+ * rate below 0 or above 100, a mass below 0 or above the weight, a negative
+ * basal metabolic rate). Each refusal names the input it is about (or the
+ * first of those to check), says why, and carries a message in the words of
+ * the host chosen by `naming`.
+ *
+ * Every function is reentrant and thread-safe; results depend only on the
+ * arguments. Strings returned by the description functions are static.
+ */
+#ifndef QUORIN_REPORT_H
+#define QUORIN_REPORT_H
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The inputs, in report order. */
+enum quorin_field {
+    QUORIN_SEX = 0,
+    QUORIN_AGE = 1,
+    QUORIN_HEIGHT_CM = 2,
+    QUORIN_WEIGHT_KG = 3,
+    QUORIN_IMPEDANCE_OHM = 4,
+    QUORIN_HYDRATION_PCT = 5
+};
+#define QUORIN_FIELD_COUNT 6
+
+/* Whose words a message uses for an input: the JSON key (weight_kg), the
+ * quorin option (--weight), the CSV column (weight_kg), the JavaScript key
+ * (weightKg), the Python keyword (weight_kg). */
+enum quorin_naming {
+    QUORIN_NAMING_JSON = 0,
+    QUORIN_NAMING_OPTION = 1,
+    QUORIN_NAMING_COLUMN = 2,
+    QUORIN_NAMING_JS = 3,
+    QUORIN_NAMING_PYTHON = 4
+};
+
+/* Why a measurement is refused; quorin_reason_name gives the word. */
+enum quorin_reason {
+    QUORIN_MISSING = 0,          /* "missing" */
+    QUORIN_NOT_A_SEX = 1,        /* "not_a_sex" */
+    QUORIN_NOT_A_NUMBER = 2,     /* "not_a_number" */
+    QUORIN_NOT_WHOLE = 3,        /* "not_whole" */
+    QUORIN_DECIMAL_COMMA = 4,    /* "decimal_comma" */
+    QUORIN_UNDERFLOW = 5,        /* "underflow" */
+    QUORIN_OUT_OF_RANGE = 6,     /* "out_of_range" */
+    QUORIN_IMPLAUSIBLE_BMI = 7,  /* "implausible_bmi" */
+    QUORIN_IMPOSSIBLE_FIGURE = 8 /* "impossible_figure" */
+};
+
+/* A figure's mark; quorin_mark_name gives the JSON word. */
+enum quorin_mark {
+    QUORIN_MARK_NONE = 0,
+    QUORIN_MARK_AGE_GATE = 1,   /* the export's default below its age gate */
+    QUORIN_MARK_LOWER = 2,      /* exactly on a lower bound (or a mass of such a rate) */
+    QUORIN_MARK_UPPER = 3
+};
+
+#define QUORIN_FIGURE_COUNT 17
+#define QUORIN_REFUSAL_MAX 24 /* every input and every figure */
+#define QUORIN_MESSAGE_MAX 256
+
+enum quorin_value_kind { QUORIN_ABSENT = 0, QUORIN_NUMBER = 1, QUORIN_TEXT = 2 };
+
+typedef struct quorin_value {
+    int kind;          /* enum quorin_value_kind */
+    double number;     /* QUORIN_NUMBER */
+    const char* text;  /* QUORIN_TEXT: `length` bytes, need not end in NUL */
+    size_t length;
+} quorin_value;
+
+typedef struct quorin_request {
+    quorin_value values[QUORIN_FIELD_COUNT]; /* by enum quorin_field */
+    int naming;        /* enum quorin_naming */
+    int decimal_comma; /* non-zero: "70,5" in a text is 70.5 */
+    int comma_hint;    /* non-zero: a refused comma suggests --decimal-comma */
+} quorin_request;
+
+typedef struct quorin_refusal {
+    int field;     /* enum quorin_field: the input, or the first one to check */
+    int reason;    /* enum quorin_reason */
+    int figure;    /* the figure refused (implausible/impossible), else -1 */
+    unsigned check; /* the inputs to check, bit (1 << field) */
+    char message[QUORIN_MESSAGE_MAX]; /* NUL-terminated UTF-8, cut if longer */
+} quorin_refusal;
+
+typedef struct quorin_result {
+    int accepted; /* 1: the figures hold; 0: see refusals */
+    /* The inputs as read. */
+    int sex_code;
+    int age;
+    int height_cm;
+    double weight_kg;
+    int impedance_ohm;
+    double hydration_pct;
+    double figures[QUORIN_FIGURE_COUNT]; /* full precision; an int figure exactly */
+    int marks[QUORIN_FIGURE_COUNT];      /* enum quorin_mark */
+    int refusal_count;
+    quorin_refusal refusals[QUORIN_REFUSAL_MAX];
+} quorin_result;
+
+/* Every input absent, JSON names, no decimal comma. */
+void quorin_request_init(quorin_request* request);
+void quorin_set_number(quorin_request* request, int field, double number);
+void quorin_set_text(quorin_request* request, int field, const char* text, size_t length);
+
+/* Checks the request, runs the chain and fills *result; returns
+ * result->accepted. */
+int quorin_report_run(const quorin_request* request, quorin_result* result);
+
+/* Text of an accepted result into out[0 .. capacity): the JSON object of
+ * quorin report --json (one_line non-zero: on one line, as batch writes
+ * JSON Lines), the table of quorin report, the value of figure i as shown
+ * (rounded to its decimals), or the note of figure i ("" if unmarked).
+ * Each returns the length of the whole text; it is written, NUL-terminated,
+ * only when that length is less than capacity. */
+size_t quorin_report_json(const quorin_result* result, int one_line, char* out, size_t capacity);
+size_t quorin_report_table(const quorin_result* result, char* out, size_t capacity);
+size_t quorin_report_shown(const quorin_result* result, int figure, char* out, size_t capacity);
+size_t quorin_report_note(const quorin_result* result, int figure, char* out, size_t capacity);
+
+/* What the figures and inputs are; NULL (or -1) for an index out of range. */
+const char* quorin_figure_key(int figure);   /* "body_fat_rate" */
+const char* quorin_figure_label(int figure); /* "body fat" */
+const char* quorin_figure_unit(int figure);  /* "%" */
+int quorin_figure_decimals(int figure);      /* shown decimals */
+int quorin_figure_is_int(int figure);        /* 1 for an int export's result */
+const char* quorin_field_name(int field, int naming);
+const char* quorin_reason_name(int reason);
+const char* quorin_mark_name(int mark); /* "" for QUORIN_MARK_NONE */
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,379 @@
+#include "report.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "algorithm-quorin.h"
+#include "numbers.hpp"
+#include "shortest.hpp"
+
+namespace quorin_report {
+
+namespace {
+
+// The chain in a host's call order: the height in metres, the index, the
+// composition figures, the derived rates, each result passed on at full
+// precision. The masses are this report's own: weight times the rate over
+// 100, one IEEE operation at a time in that grouping; lean mass is the
+// weight less the fat mass, and the water in it is getVWCOFPC's share.
+void run_chain(const Measurement& m, double* out) {
+    const int sex = m.sex_code;
+    const int age = m.age;
+    const int impedance = m.impedance_ohm;
+    const double weight = m.weight_kg;
+
+    const double height = getHeight(m.height_cm);
+    const double index = getBMI(weight, height);
+    const double fat_rate = getBFR(sex, index, impedance, age);
+    const double fat_mass = (weight * fat_rate) / 100;
+    const double lean_mass = weight - fat_mass;
+    const double subcutaneous_rate = getSFR(sex, age, fat_rate);
+    const double water_rate = getVWC(sex, index, impedance, age);
+    const double water_mass = getVWCOFPC(weight, fat_mass, m.hydration_pct);
+    const double muscle = getROM(sex, weight, height, age, impedance);
+    const double muscle_mass = (weight * muscle) / 100;
+    const double skeletal_rate = getROSM(age, sex, muscle, 0.0);
+    const double bone_mass = getBM(sex, 0.0, height, age, impedance, weight);
+    const double protein = getPP(fat_rate, water_rate, bone_mass, weight, age, sex);
+    const double protein_mass = (weight * protein) / 100;
+
+    out[height_m] = height;
+    out[bmi] = index;
+    out[body_fat_rate] = fat_rate;
+    out[fat_mass_kg] = fat_mass;
+    out[lean_mass_kg] = lean_mass;
+    out[subcutaneous_fat_rate] = subcutaneous_rate;
+    out[body_water_rate] = water_rate;
+    out[body_water_kg] = water_mass;
+    out[muscle_rate] = muscle;
+    out[muscle_mass_kg] = muscle_mass;
+    out[skeletal_muscle_rate] = skeletal_rate;
+    out[bone_mass_kg] = bone_mass;
+    out[protein_rate] = protein;
+    out[protein_mass_kg] = protein_mass;
+    out[visceral_fat_index] = getUVI(sex, weight, height, age, impedance);
+    out[bmr_kcal] = getBMR(sex, weight, height, age, impedance);
+    out[body_age] = getBodyAge(age, index, sex);
+}
+
+bool on_any(const Bound* bounds, std::size_t count, double x, const Measurement& m) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (x == bound_value(bounds[i], m)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Mark own_mark(const Figure& f, double x, const Measurement& m) {
+    if (f.gated && m.age <= f.gate_age) {
+        return Mark::age_gate;
+    }
+    if (on_any(f.lower, f.lower_count, x, m)) {
+        return Mark::lower_bound;
+    }
+    if (on_any(f.upper, f.upper_count, x, m)) {
+        return Mark::upper_bound;
+    }
+    return Mark::none;
+}
+
+std::string number_text(double x) {
+    char text[32];
+    if (std::isnan(x)) {
+        return "nan";
+    }
+    return std::string(text, shortest_chars(text, text + sizeof text, x));
+}
+
+// "--height and --weight", "--sex, --age, --height, --weight and --impedance".
+// An input's name in messages: as the user wrote it, or the host's word.
+std::string_view label_of(const Request& request, Field f) {
+    const std::string_view given = request.labels[static_cast<std::size_t>(f)];
+    return given.empty() ? name_of(f, request.naming) : given;
+}
+
+std::string inputs_text(unsigned check, const Request& request) {
+    std::string text;
+    std::size_t left = 0;
+    for (std::size_t i = 0; i < field_count; ++i) {
+        left += (check >> i) & 1u;
+    }
+    for (std::size_t i = 0; i < field_count; ++i) {
+        if (((check >> i) & 1u) == 0) {
+            continue;
+        }
+        --left;
+        text += label_of(request, static_cast<Field>(i));
+        text += left == 0 ? "" : left == 1 ? " and " : ", ";
+    }
+    return text;
+}
+
+Field first_of(unsigned check) {
+    std::size_t i = 0;
+    while (i + 1 < field_count && ((check >> i) & 1u) == 0) {
+        ++i;
+    }
+    return static_cast<Field>(i);
+}
+
+// What a value looks like in a message: text in quotes as it was given, a
+// number as itself.
+std::string shown(const Value& v) {
+    return v.kind == Value::Kind::text ? quoted(v.text) : number_text(v.number);
+}
+
+class Reader {
+public:
+    Reader(const Request& request, Outcome& outcome) : request_(request), outcome_(outcome) {}
+
+    void refuse(Field f, Reason reason, std::string what) {
+        outcome_.refusals.push_back({f, reason, no_figure, 1u << static_cast<unsigned>(f),
+                                     std::string(label(f)) + ": " + what});
+    }
+
+    // The number of a ranged input, or false with its refusal made.
+    bool number(Field f, double& x) {
+        const FieldInfo& r = info(f);
+        const Value& v = request_.values[static_cast<std::size_t>(f)];
+        ReadError error = ReadError::none;
+        if (v.kind == Value::Kind::number) {
+            x = v.number;
+            if (r.integer && std::isfinite(x) && std::floor(x) != x) {
+                refuse(f, Reason::not_whole, shown(v) + " is not a whole number");
+                return false;
+            }
+        } else if (r.integer) {
+            int whole = 0;
+            error = read_int(v.text, whole);
+            x = whole;
+        } else {
+            std::string_view text = v.text;
+            std::string decimal;  // the text with its decimal comma as a point
+            const std::size_t comma = text.find(',');
+            if (comma != text.npos) {
+                if (!request_.decimal_comma) {
+                    refuse(f, Reason::decimal_comma,
+                           shown(v) + " has a decimal comma; write a decimal point" +
+                               (request_.comma_hint ? " or give --decimal-comma" : ""));
+                    return false;
+                }
+                decimal = std::string(text);
+                decimal[comma] = '.';
+                text = decimal;
+            }
+            error = read_double(text, x);
+        }
+        // A number beyond the int or double range is outside the plausible
+        // range too, and the range is the more useful thing to say.
+        if (error == ReadError::malformed) {
+            refuse(f, r.integer ? Reason::not_whole : Reason::not_a_number,
+                   shown(v) + (r.integer ? " is not a whole number" : " is not a number"));
+            return false;
+        }
+        if (error == ReadError::underflow) {
+            refuse(f, Reason::underflow,
+                   shown(v) + " underflows: it is too close to zero for a double");
+            return false;
+        }
+        const bool above_low = r.low_included ? x >= r.low : x > r.low;  // NaN fails
+        if (error == ReadError::out_of_range || !(above_low && x <= r.high)) {
+            refuse(f, Reason::out_of_range,
+                   shown(v) + " is out of range (accepted: " + range_text(r) + ")");
+            return false;
+        }
+        return true;
+    }
+
+    bool sex(int& code) {
+        const Value& v = request_.values[static_cast<std::size_t>(Field::sex)];
+        code = v.kind == Value::Kind::text ? sex_code_of(v.text)
+               : v.number == 1.0           ? 1
+               : v.number == 2.0           ? 2
+                                           : 0;
+        if (code == 0) {
+            refuse(Field::sex, Reason::not_a_sex, shown(v) + " is not male, female, m, f, 1 or 2");
+            return false;
+        }
+        return true;
+    }
+
+    std::string_view label(Field f) const { return label_of(request_, f); }
+
+private:
+    const Request& request_;
+    Outcome& outcome_;
+};
+
+// "fat mass comes out at 80.5 kg, more than the weight": what is
+// impossible about x, or "" when a person can have it.
+std::string impossible(const Figure& f, double x, double weight) {
+    const char* why = nullptr;
+    switch (f.possible) {
+        case Possible::rate:
+            why = !(x >= 0.0) ? "below 0" : x > 100.0 ? "above 100" : nullptr;
+            break;
+        case Possible::mass:
+            why = !(x >= 0.0) ? "below 0" : x > weight ? "more than the weight" : nullptr;
+            break;
+        case Possible::not_negative:
+            why = !(x >= 0.0) ? "below 0" : nullptr;
+            break;
+        case Possible::bmi:
+        case Possible::any:
+            break;
+    }
+    if (why == nullptr) {
+        return "";
+    }
+    return std::string(f.label) + " comes out at " + number_text(x) + " " + std::string(f.unit) +
+           ", " + why;
+}
+
+}  // namespace
+
+std::string_view mark_name(Mark mark) {
+    switch (mark) {
+        case Mark::age_gate:
+            return "age_gate";
+        case Mark::lower_bound:
+            return "lower_bound";
+        case Mark::upper_bound:
+            return "upper_bound";
+        case Mark::none:
+            break;
+    }
+    return "";
+}
+
+std::string_view reason_name(Reason reason) {
+    constexpr std::string_view names[reason_count] = {
+        "missing",   "not_a_sex",    "not_a_number",    "not_whole",         "decimal_comma",
+        "underflow", "out_of_range", "implausible_bmi", "impossible_figure",
+    };
+    return names[static_cast<std::size_t>(reason)];
+}
+
+double bound_value(const Bound& b, const Measurement& m) {
+    switch (b.kind) {
+        case BoundKind::of_weight:
+            return b.number * m.weight_kg;
+        case BoundKind::age_plus:
+            return m.age + b.number;  // in double: no int overflow
+        case BoundKind::number:
+            break;
+    }
+    return b.number;
+}
+
+Report compute_report(const Measurement& m) {
+    Report r;
+    run_chain(m, r.values);
+    for (std::size_t i = 0; i < figure_count; ++i) {
+        r.marks[i] = own_mark(figures[i], r.values[i], m);
+    }
+    // A mass carries the mark of the rate it is worked out from (the rates
+    // come before their masses, and carry no mark of another).
+    for (std::size_t i = 0; i < figure_count; ++i) {
+        if (figures[i].from_rate != no_figure && r.marks[i] == Mark::none) {
+            r.marks[i] = r.marks[figures[i].from_rate];
+        }
+    }
+    return r;
+}
+
+std::string range_text(const FieldInfo& f) {
+    const std::string unit = " " + std::string(f.unit) + (f.integer ? ", whole numbers" : "");
+    if (f.low_included) {
+        return number_text(f.low) + " to " + number_text(f.high) + unit;
+    }
+    return "above " + number_text(f.low) + ", at most " + number_text(f.high) + unit;
+}
+
+bool read_input(const Request& request, Field field, double& x, Refusal& refusal) {
+    Outcome outcome;
+    Reader reader(request, outcome);
+    if (reader.number(field, x)) {
+        return true;
+    }
+    refusal = outcome.refusals.front();
+    return false;
+}
+
+Outcome run(const Request& request) {
+    Outcome outcome;
+    Reader reader(request, outcome);
+    Measurement& m = outcome.measurement;
+    for (const FieldInfo& f : fields) {
+        const Value& v = request.values[static_cast<std::size_t>(f.id)];
+        if (v.kind == Value::Kind::absent) {
+            if (f.has_default) {
+                m.hydration_pct = request.hydration_default;
+            } else {
+                outcome.refusals.push_back({f.id, Reason::missing, no_figure,
+                                            1u << static_cast<unsigned>(f.id),
+                                            "missing " + std::string(reader.label(f.id))});
+            }
+            continue;
+        }
+        if (f.id == Field::sex) {
+            reader.sex(m.sex_code);
+            continue;
+        }
+        double x = 0.0;
+        if (!reader.number(f.id, x)) {
+            continue;
+        }
+        switch (f.id) {
+            case Field::age:
+                m.age = static_cast<int>(x);
+                break;
+            case Field::height_cm:
+                m.height_cm = static_cast<int>(x);
+                break;
+            case Field::weight_kg:
+                m.weight_kg = x;
+                break;
+            case Field::impedance_ohm:
+                m.impedance_ohm = static_cast<int>(x);
+                break;
+            case Field::hydration_pct:
+                m.hydration_pct = x;
+                break;
+            case Field::sex:
+                break;
+        }
+    }
+    if (!outcome.refusals.empty()) {
+        return outcome;
+    }
+
+    // Each input is in its range; together they must still make a person.
+    outcome.report = compute_report(m);
+    const Report& r = outcome.report;
+    const double index = r.values[bmi];
+    if (!(index >= 5.0 && index <= 250.0)) {
+        const unsigned check = figures[bmi].inputs;
+        outcome.refusals.push_back(
+            {first_of(check), Reason::implausible_bmi, bmi, check,
+             "the body-mass index of these height and weight is " + number_text(index) +
+                 ", outside 5 to 250: check " + inputs_text(check, request)});
+        return outcome;
+    }
+    for (std::size_t i = 0; i < figure_count; ++i) {
+        const Figure& f = figures[i];
+        const std::string why = impossible(f, r.values[i], m.weight_kg);
+        if (!why.empty()) {
+            outcome.refusals.push_back({first_of(f.inputs), Reason::impossible_figure, i,
+                                        f.inputs,
+                                        why + ", which no person has: check " +
+                                            inputs_text(f.inputs, request)});
+        }
+    }
+    outcome.accepted = outcome.refusals.empty();
+    return outcome;
+}
+
+}  // namespace quorin_report

@@ -1,0 +1,123 @@
+// The report of one measurement, the one implementation every host calls
+// (quorin report and batch, the WebAssembly module, the Python extension,
+// the Java glue): the inputs read from numbers or text and checked, the
+// chain of exports run in a host's call order with each figure passed on at
+// full precision, the masses, the marks, and the refusal of a measurement no
+// person can have. No I/O.
+//
+//   Request request;                       // each input a number, a text or absent
+//   request.values[i] = Value::of_text("70,5");
+//   const Outcome outcome = run(request);  // outcome.accepted, .refusals
+//   outcome.measurement, outcome.report    // as display.hpp writes them
+#ifndef QUORIN_REPORT_REPORT_HPP
+#define QUORIN_REPORT_REPORT_HPP
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fields.hpp"
+#include "figures.hpp"
+
+namespace quorin_report {
+
+// The inputs as the exports take them.
+struct Measurement {
+    int sex_code = 0;  // 1 male, 2 female
+    int age = 0;
+    int height_cm = 0;
+    double weight_kg = 0.0;
+    int impedance_ohm = 0;
+    double hydration_pct = info(Field::hydration_pct).default_value;  // water share of lean tissue
+};
+
+// Why a figure is marked: it is its export's default below the age gate, or
+// it sits exactly on one of its bounds (gate first, then lower, then upper);
+// a mass worked out from a marked rate carries the rate's mark.
+enum class Mark : unsigned char { none, age_gate, lower_bound, upper_bound };
+
+// "age_gate", "lower_bound", "upper_bound" ("" for none): the JSON words.
+std::string_view mark_name(Mark mark);
+
+struct Report {
+    // Each figure as the chain gives it, in figures[] order; an int figure
+    // holds its int value exactly.
+    double values[figure_count];
+    Mark marks[figure_count];
+};
+
+// Runs the chain for m and marks the figures; no check, no allocation.
+Report compute_report(const Measurement& m);
+
+// The value of bound b for measurement m: the number, factor * weight_kg,
+// or age + offset.
+double bound_value(const Bound& b, const Measurement& m);
+
+// One input as a host has it.
+struct Value {
+    enum class Kind : unsigned char { absent, number, text };
+    Kind kind = Kind::absent;
+    double number = 0.0;
+    std::string_view text;
+
+    static Value of_number(double x) { return {Kind::number, x, {}}; }
+    static Value of_text(std::string_view t) { return {Kind::text, 0.0, t}; }
+};
+
+struct Request {
+    Value values[field_count];
+    Naming naming = Naming::json;  // how messages name the inputs
+    // An input's name as the user wrote it (a CSV header's "Weight_KG"),
+    // in place of the naming's; empty: the naming's.
+    std::string_view labels[field_count];
+    bool decimal_comma = false;    // "70,5" in a text is 70.5
+    bool comma_hint = false;       // a refused comma suggests --decimal-comma
+    // An absent hydration: the default, or what the host was told.
+    double hydration_default = info(Field::hydration_pct).default_value;
+};
+
+// The ids are those of the C face (quorin_report.h): keep them in step.
+enum class Reason : unsigned char {
+    missing,           // no value for an input that has no default
+    not_a_sex,         // not male, female, m, f, 1 or 2
+    not_a_number,      // text that is no number
+    not_whole,         // a fraction for a whole-number input
+    decimal_comma,     // "70,5" where decimal commas are not in use
+    underflow,         // a number too close to zero for a double
+    out_of_range,      // outside the input's range
+    implausible_bmi,   // the body-mass index of height and weight is outside 5 to 250
+    impossible_figure, // a figure no person can have (a negative metabolic rate, ...)
+};
+inline constexpr std::size_t reason_count = 9;
+
+// "missing", "not_a_sex", ...: the machine-readable word of a reason.
+std::string_view reason_name(Reason reason);
+
+struct Refusal {
+    Field field;            // the input read, or the first one to check
+    Reason reason;
+    std::size_t figure;     // the figure refused, or no_figure
+    unsigned check;         // the inputs to check, bit (1 << Field)
+    std::string message;    // "--age: '-1' is out of range (accepted: ...)"
+};
+
+struct Outcome {
+    bool accepted = false;
+    Measurement measurement;  // the inputs read (those that could be)
+    Report report;            // when accepted
+    std::vector<Refusal> refusals;  // every one, in field order, then the figures'
+};
+
+Outcome run(const Request& request);
+
+// One ranged input read alone by the same rules (a host's default for a
+// column, such as batch's --hydration): false with its refusal.
+bool read_input(const Request& request, Field field, double& x, Refusal& refusal);
+
+// "0 to 150 years, whole numbers", "above 0, at most 100 %".
+std::string range_text(const FieldInfo& f);
+
+}  // namespace quorin_report
+
+#endif
