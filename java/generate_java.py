@@ -65,6 +65,37 @@ public final class Quorin {{
     }}
 
 {body}
+
+    /**
+     * The report of one measurement, as {{@code quorin report}} gives it:
+     * every figure, the masses, the marks. {{@code sex}} is "male" or
+     * "female" in any case, "m", "f", "1" or "2"; the hydration of lean
+     * tissue is 73.2 %.
+     *
+     * @throws ReportRefusedException listing every input (or figure) that
+     *     keeps the measurement from a report, and why
+     * @throws UnsupportedOperationException on Android, whose libraries hold
+     *     the thirteen functions only
+     */
+    public static Report report(String sex, int age, int heightCm, double weightKg, int impedance) {{
+        return Report.of(sex, age, heightCm, weightKg, impedance, null);
+    }}
+
+    /** {{@link #report(String, int, int, double, int)}} with the hydration of lean tissue in per cent. */
+    public static Report report(String sex, int age, int heightCm, double weightKg, int impedance,
+            double hydration) {{
+        return Report.of(sex, age, heightCm, weightKg, impedance, hydration);
+    }}
+
+    /**
+     * The report of a measurement given as text, read by the command line's
+     * rules (whole numbers in decimal, no sign or space around a number; a
+     * null input is absent, and only the hydration may be).
+     */
+    public static Report report(String sex, String age, String heightCm, String weightKg, String impedance,
+            String hydration) {{
+        return Report.of(sex, age, heightCm, weightKg, impedance, hydration);
+    }}
 }}
 """
 
