@@ -19,15 +19,17 @@ enum { value_absent = 0, value_number = 1, value_text = 2 };
 /* run(kinds[6], numbers[6], texts[6], figures[17] out, marks[17] out,
  *     inputs[6] out, answer[1] out): 1 accepted (answer: the JSON of
  * quorin report --json), 0 refused (answer: "field\treason\tmessage\n" a
- * refusal), -1 when the JVM threw (out of memory). */
+ * refusal), -1 when the JVM threw (out of memory). Texts in and the answer
+ * out are UTF-8 bytes (byte[]), not JNI's modified UTF-8, so that any text
+ * (a NUL, a character beyond the BMP) goes through as it is. */
 JNIEXPORT jint JNICALL Java_org_algorithmquorin_Report_run(
     JNIEnv* env, jclass cls, jintArray kinds, jdoubleArray numbers, jobjectArray texts,
     jdoubleArray figures, jintArray marks, jdoubleArray inputs, jobjectArray answer) {
     (void)cls;
     jint kind[QUORIN_FIELD_COUNT];
     jdouble number[QUORIN_FIELD_COUNT];
-    jstring text[QUORIN_FIELD_COUNT] = {0};
-    const char* chars[QUORIN_FIELD_COUNT] = {0};
+    jbyteArray text[QUORIN_FIELD_COUNT] = {0};
+    jbyte* bytes[QUORIN_FIELD_COUNT] = {0};
     quorin_request request;
     quorin_result result;
     jint status = -1;
@@ -40,12 +42,13 @@ JNIEXPORT jint JNICALL Java_org_algorithmquorin_Report_run(
         if (kind[f] == value_number) {
             quorin_set_number(&request, f, number[f]);
         } else if (kind[f] == value_text) {
-            text[f] = (jstring)(*env)->GetObjectArrayElement(env, texts, f);
-            chars[f] = text[f] ? (*env)->GetStringUTFChars(env, text[f], NULL) : NULL;
-            if (!chars[f]) {
+            text[f] = (jbyteArray)(*env)->GetObjectArrayElement(env, texts, f);
+            bytes[f] = text[f] ? (*env)->GetByteArrayElements(env, text[f], NULL) : NULL;
+            if (!bytes[f]) {
                 goto done;
             }
-            quorin_set_text(&request, f, chars[f], strlen(chars[f]));
+            quorin_set_text(&request, f, (const char*)bytes[f],
+                            (size_t)(*env)->GetArrayLength(env, text[f]));
         }
     }
     quorin_report_run(&request, &result);
@@ -80,16 +83,18 @@ JNIEXPORT jint JNICALL Java_org_algorithmquorin_Report_run(
         }
     }
     {
-        jstring s = (*env)->NewStringUTF(env, out);
-        if (s) {
-            (*env)->SetObjectArrayElement(env, answer, 0, s);
+        const jsize n = (jsize)strlen(out);
+        jbyteArray utf8 = (*env)->NewByteArray(env, n);
+        if (utf8) {
+            (*env)->SetByteArrayRegion(env, utf8, 0, n, (const jbyte*)out);
+            (*env)->SetObjectArrayElement(env, answer, 0, utf8);
             status = result.accepted ? 1 : 0;
         }
     }
 done:
     for (int f = 0; f < QUORIN_FIELD_COUNT; f++) {
-        if (chars[f]) {
-            (*env)->ReleaseStringUTFChars(env, text[f], chars[f]);
+        if (bytes[f]) {
+            (*env)->ReleaseByteArrayElements(env, text[f], bytes[f], JNI_ABORT);
         }
     }
     return status;

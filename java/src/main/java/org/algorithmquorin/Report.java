@@ -1,5 +1,6 @@
 package org.algorithmquorin;
 
+import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.Collections;
 import java.util.LinkedHashMap;
@@ -131,12 +132,12 @@ public final class Report {
     static Report of(Object... values) {
         int[] kinds = new int[FIELDS];
         double[] numbers = new double[FIELDS];
-        String[] texts = new String[FIELDS];
+        byte[][] texts = new byte[FIELDS][];
         for (int f = 0; f < FIELDS; f++) {
             Object v = values[f];
             if (v instanceof String) {
                 kinds[f] = 2;
-                texts[f] = (String) v;
+                texts[f] = ((String) v).getBytes(StandardCharsets.UTF_8);
             } else if (v instanceof Number) {
                 kinds[f] = 1;
                 numbers[f] = ((Number) v).doubleValue();
@@ -145,7 +146,7 @@ public final class Report {
         double[] figureValues = new double[FIGURES_MAX];
         int[] markCodes = new int[FIGURES_MAX];
         double[] inputs = new double[FIELDS];
-        String[] answer = new String[1];
+        byte[][] answer = new byte[1][];
         int status;
         try {
             status = run(kinds, numbers, texts, figureValues, markCodes, inputs, answer);
@@ -161,19 +162,19 @@ public final class Report {
         }
         if (status == 0) {
             List<ReportRefusedException.Refusal> refusals = new ArrayList<>();
-            for (String line : answer[0].split("\n")) {
+            for (String line : new String(answer[0], StandardCharsets.UTF_8).split("\n")) {
                 String[] parts = line.split("\t", 3);
                 refusals.add(new ReportRefusedException.Refusal(parts[0], parts[1], parts[2]));
             }
             throw new ReportRefusedException(refusals);
         }
-        return new Report(inputs, figureValues, markCodes, answer[0]);
+        return new Report(inputs, figureValues, markCodes, new String(answer[0], StandardCharsets.UTF_8));
     }
 
     private static native String describe();
 
-    private static native int run(int[] kinds, double[] numbers, String[] texts, double[] figures, int[] marks,
-            double[] inputs, String[] answer);
+    private static native int run(int[] kinds, double[] numbers, byte[][] texts, double[] figures, int[] marks,
+            double[] inputs, byte[][] answer);
 
     static {
         NativeLibrary.load();

@@ -97,4 +97,40 @@ class ReportCasesTest {
                 refused.refusals().stream().map(ReportRefusedException.Refusal::field).toList());
         assertTrue(refused.getMessage().contains("heightCm"), refused.getMessage());
     }
+
+    /** Text goes to the core as UTF-8, whatever it holds: a NUL, a character beyond the BMP. */
+    @Test
+    void anyTextReachesTheCoreAsItIs() {
+        ReportRefusedException refused = assertThrows(ReportRefusedException.class,
+                () -> Quorin.report("male", "3\u00000", "175", "70", "\ud83d\ude00", null));
+        assertEquals(List.of("age", "impedance_ohm"),
+                refused.refusals().stream().map(ReportRefusedException.Refusal::field).toList());
+        String message = refused.refusals().get(1).message();
+        assertTrue(message.contains("\ud83d\ude00"), message);
+    }
+
+    /** Eight threads at once, each many reports, all the same JSON. */
+    @Test
+    void eightThreadsAtOnce() throws Exception {
+        String expected = Quorin.report("female", 45, 170, 95.25, 420, 70.5).json();
+        java.util.concurrent.ExecutorService pool = java.util.concurrent.Executors.newFixedThreadPool(8);
+        try {
+            List<java.util.concurrent.Future<Boolean>> results = new ArrayList<>();
+            for (int t = 0; t < 8; t++) {
+                results.add(pool.submit(() -> {
+                    for (int i = 0; i < 2000; i++) {
+                        if (!expected.equals(Quorin.report("female", 45, 170, 95.25, 420, 70.5).json())) {
+                            return false;
+                        }
+                    }
+                    return true;
+                }));
+            }
+            for (java.util.concurrent.Future<Boolean> result : results) {
+                assertTrue(result.get());
+            }
+        } finally {
+            pool.shutdownNow();
+        }
+    }
 }
