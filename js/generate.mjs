@@ -97,7 +97,7 @@ const files = {
         '// to WebAssembly: same names, same parameter order, same bits.\n' +
         "import { functions } from './binding.js';\n\n" +
         signatures.map((s) => `export const ${s.name} = functions.${s.name};\n`).join('') +
-        "\nexport { report, reportDisplay, reportDescription, readHistory, shownNumber } from './report.js';\n",
+        "\nexport { report, reportDisplay, reportDescription, readHistory, batchCsv, shownNumber } from './report.js';\n",
     'report-description.js': generated('report/report.json') + `export default ${JSON.stringify(report)};\n`,
     'algorithm-quorin.d.ts': generated('src/exports.list, include/algorithm-quorin.h and report/report.json') + dts,
 };

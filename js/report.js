@@ -70,21 +70,22 @@ const reasonNames = Array.from({ length: 9 }, (_, r) => cString(core.quorin_reas
 function withTexts(texts, run) {
     const pointers = [];
     try {
-        return run((field, text) => {
+        return run((field, text, set = core.qr_set_text) => {
             const bytes = encoder.encode(text);
             const at = core.qr_alloc(bytes.length + 1);
             pointers.push(at);
             new Uint8Array(core.memory.buffer, at, bytes.length).set(bytes);
-            core.qr_set_text(field, at, bytes.length);
+            set(field, at, bytes.length);
         });
     } finally {
         pointers.forEach((p) => core.qr_free(p));
     }
 }
 
-// Runs the core on values by field id (undefined or null: absent); the
-// refusals as an error, or nothing thrown when accepted.
-function runCore(values, naming, decimalComma = false) {
+// Runs the core on values by field id (undefined or null: absent), with
+// the host's labels by field id for its messages; the refusals as an
+// error, or nothing thrown when accepted.
+function runCore(values, naming, decimalComma = false, labels = []) {
     core.qr_begin(naming, decimalComma ? 1 : 0);
     const accepted = withTexts(values, (setText) => {
         values.forEach((value, field) => {
@@ -92,14 +93,19 @@ function runCore(values, naming, decimalComma = false) {
             if (typeof value === 'number') core.qr_set_number(field, value);
             else setText(field, String(value));
         });
+        labels.forEach((label, field) => {
+            if (label !== undefined) setText(field, String(label), core.qr_set_label);
+        });
         return core.qr_run() === 1;
     });
     if (accepted) return;
     const refusals = Array.from({ length: core.qr_refusal_count() }, (_, i) => {
         const figure = core.qr_refusal_figure(i);
+        const check = core.qr_refusal_check(i);
         return {
             field: figure >= 0 ? figureKeys[figure] : jsKeys[core.qr_refusal_field(i)],
             reason: reasonNames[core.qr_refusal_reason(i)],
+            check: jsKeys.filter((_, f) => (check >> f) & 1),
             message: cString(core.qr_refusal_message(i)),
         };
     });
@@ -138,13 +144,15 @@ function valuesOf(measurement, keys) {
 /**
  * The report of one measurement: {sex, age, heightCm, weightKg, impedance,
  * hydration}, hydration optional; each a number or a text (an empty text
- * or undefined: not given). options.decimalComma reads "70,5" as 70.5. A
- * measurement no person can have throws a RangeError naming every
- * refusal, with error.refusals listing each as {field, reason, message}.
+ * or undefined: not given). options.decimalComma reads "70,5" as 70.5;
+ * options.labels ({heightCm: 'Height', ...}) names inputs so in messages.
+ * A measurement no person can have throws a RangeError naming every
+ * refusal, with error.refusals listing each as {field, reason, check,
+ * message}, check being the inputs to look at (JS keys).
  */
-export function report(measurement, { decimalComma = false } = {}) {
+export function report(measurement, { decimalComma = false, labels = {} } = {}) {
     const values = valuesOf(measurement, jsKeys).map((v) => (v === '' ? undefined : v));
-    runCore(values, NAMING_JS, decimalComma);
+    runCore(values, NAMING_JS, decimalComma, jsKeys.map((key) => labels[key]));
     return accepted();
 }
 
@@ -170,25 +178,32 @@ export function reportDisplay(measurement, options = {}) {
     return { report: json, figures, table: cString(core.qr_table()) };
 }
 
-/**
- * A history file read as `quorin batch` reads its input (the same CSV
- * reader, columns and row rules): {header, columns, rows}, each row
- * {line, text, fields: {column: text}, report} for a reported row or
- * {line, text, fields, problem} for one left out, problem being batch's
- * message for it. A file whose header cannot be read throws a RangeError
- * with batch's message ("line 1: no column 'sex' ...").
- */
-export function readHistory(text) {
-    if (typeof text !== 'string') throw new TypeError('readHistory: expected the text of a CSV file');
-    const bytes = encoder.encode(text);
+// A file's bytes in the module for the length of one call.
+function withBytes(input, what, run) {
+    let bytes = input;
+    if (typeof input === 'string') bytes = encoder.encode(input);
+    else if (input instanceof ArrayBuffer) bytes = new Uint8Array(input);
+    else if (!(input instanceof Uint8Array)) throw new TypeError(`${what}: expected the text or the bytes of a CSV file`);
     const at = core.qr_alloc(bytes.length + 1);
-    let readable;
     try {
         new Uint8Array(core.memory.buffer, at, bytes.length).set(bytes);
-        readable = core.qr_history_read(at, bytes.length) === 1;
+        return run(at, bytes.length);
     } finally {
         core.qr_free(at);
     }
+}
+
+/**
+ * A history file (its text, or its bytes as read) read as `quorin batch`
+ * reads its input (the same CSV reader, columns and row rules): {header,
+ * columns, rows}, each row {line, text, fields: {column: text}, report}
+ * for a reported row or {line, text, fields, problem} for one left out,
+ * problem being batch's message for it. A file whose header cannot be
+ * read throws a RangeError with batch's message ("line 1: no column 'sex'
+ * ...").
+ */
+export function readHistory(input) {
+    const readable = withBytes(input, 'readHistory', (at, length) => core.qr_history_read(at, length) === 1);
     if (!readable) throw new RangeError(cString(core.qr_history_problem()));
     const columns = Array.from({ length: core.qr_history_column_count() }, (_, c) => cString(core.qr_history_column(c)));
     const rows = Array.from({ length: core.qr_history_row_count() }, (_, r) => {
@@ -200,4 +215,21 @@ export function readHistory(text) {
         return { ...row, report: accepted() };
     });
     return { header: cString(core.qr_history_header()), columns, rows };
+}
+
+/**
+ * The bytes `quorin batch` (its CSV output, default options) writes to
+ * standard output for a file, its text or its bytes: by batch's own
+ * reader, row rules and writer, so byte for byte the same. Rows batch
+ * rejects are left out. A file batch refuses as a whole throws a
+ * RangeError with batch's message.
+ */
+export function batchCsv(input) {
+    const written = withBytes(input, 'batchCsv', (at, length) => core.qr_batch_csv(at, length) === 1);
+    if (!written) throw new RangeError(cString(core.qr_batch_problem()));
+    try {
+        return new Uint8Array(core.memory.buffer, core.qr_batch_output(), core.qr_batch_output_length()).slice();
+    } finally {
+        core.qr_batch_release();
+    }
 }

@@ -1,7 +1,8 @@
 // The JavaScript package's way into the report core: the C face
 // (quorin_report.h) with every struct kept inside the module, so that
 // report.js passes plain numbers and byte offsets and reads plain values
-// back; and quorin batch's CSV reader and row rules for a history file.
+// back; and quorin batch's CSV reader, row rules and CSV writer for a
+// history file.
 // Marshalling only: every rule is the core's or batch's.
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "batch/columns.hpp"
 #include "batch/options.hpp"
 #include "batch/rows.hpp"
+#include "batch/writer.hpp"
 #include "csv_reader.hpp"
 #include "display.hpp"
 #include "quorin_report.h"
@@ -61,6 +63,10 @@ void qr_set_text(int field, const char* bytes, size_t length) {
     quorin_set_text(&request, field, bytes, length);
 }
 
+void qr_set_label(int field, const char* bytes, size_t length) {
+    quorin_set_label(&request, field, bytes, length);
+}
+
 int qr_run() {
     return quorin_report_run(&request, &result);
 }
@@ -105,6 +111,11 @@ int qr_refusal_reason(int i) {
 
 int qr_refusal_figure(int i) {
     return result.refusals[i].figure;
+}
+
+// The inputs to check, bit (1 << field).
+unsigned qr_refusal_check(int i) {
+    return result.refusals[i].check;
 }
 
 const char* qr_refusal_message(int i) {
@@ -158,10 +169,30 @@ struct History {
 
 History history;
 
+// A reader's or header's failure, "line:1: no column ..." as "line 1: no
+// column ...".
+std::string problem_text(const std::exception& error) {
+    std::string why = error.what();
+    if (why.rfind("line:", 0) == 0) {
+        why[4] = ' ';
+    }
+    return why;
+}
+
+// How the page reads a history: as `quorin batch --replace-figures` does
+// (commas, no decimal commas). Columns named like figures, as in a file the
+// page or batch wrote before, are left out and the figures computed afresh,
+// so a downloaded history loads again and an old one is recomputed.
+quorin_tool::BatchRequest page_request() {
+    quorin_tool::BatchRequest request;
+    request.replace_figures = true;
+    return request;
+}
+
 void read_history(std::string_view text) {
     using namespace quorin_tool;
     history = History{};
-    const BatchRequest request;  // batch's defaults: commas, no decimal commas
+    const BatchRequest request = page_request();
     try {
         CsvReader reader(text, request.delimiter);
         CsvRecord record;
@@ -186,13 +217,48 @@ void read_history(std::string_view text) {
             history.rows.push_back(std::move(row));
         }
     } catch (const std::exception& error) {
-        // "line:1: no column ..." as "line 1: no column ...".
-        std::string why = error.what();
-        if (why.rfind("line:", 0) == 0) {
-            why[4] = ' ';
-        }
-        history.problem = why;
+        history.problem = problem_text(error);
         history.rows.clear();
+    }
+}
+
+// What `quorin batch --replace-figures` writes to its standard
+// output for a file: batch's own reader, row rules and row writer, the
+// lines going to a string instead of a descriptor. Rows batch rejects are
+// left out, as batch leaves them out; nothing else is (batch reads no
+// dates).
+std::string batch_output;
+std::string batch_problem;  // why batch writes nothing for the file
+
+void write_batch(std::string_view text) {
+    using namespace quorin_tool;
+    batch_output.clear();
+    batch_problem.clear();
+    const BatchRequest request = page_request();
+    try {
+        CsvReader reader(text, request.delimiter);
+        CsvRecord record;
+        if (!reader.next(record)) {
+            batch_problem = "no header line (the file is empty)";
+            return;
+        }
+        const Columns columns = read_header(record, "line", request.delimiter);
+        BlockWriter out(batch_output);
+        RowWriter writer(columns, request, out);
+        RowReader rows(columns, request);
+        writer.header();
+        Measurement m;
+        std::string why;
+        while (reader.next(record)) {
+            if (!record_problem(record, columns, request.delimiter, why) &&
+                rows.read(record, m, why)) {
+                writer.row(record, m, rows.report(), why);
+            }
+        }
+        out.flush();
+    } catch (const std::exception& error) {
+        batch_problem = problem_text(error);
+        batch_output.clear();
     }
 }
 
@@ -274,6 +340,34 @@ void qr_history_select(int r) {
         result.figures[i] = row->report.values[i];
         result.marks[i] = static_cast<int>(row->report.marks[i]);
     }
+}
+
+}  // extern "C"
+
+extern "C" {
+
+// quorin batch's CSV output for a file; 1 when batch writes one, else 0
+// and qr_batch_problem says why.
+int qr_batch_csv(const char* bytes, size_t length) {
+    write_batch(std::string_view(bytes, length));
+    return batch_problem.empty() ? 1 : 0;
+}
+
+const char* qr_batch_output() {
+    return batch_output.data();
+}
+
+size_t qr_batch_output_length() {
+    return batch_output.size();
+}
+
+const char* qr_batch_problem() {
+    return batch_problem.c_str();
+}
+
+// Lets go of the last output.
+void qr_batch_release() {
+    std::string().swap(batch_output);
 }
 
 }  // extern "C"

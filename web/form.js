@@ -2,38 +2,46 @@
 // (a decimal comma read as a point), the report's refusals shown all at
 // once beside their fields, and the figures as a table with the shown
 // values and notes the report gives.
-import { reportDisplay } from './algorithm-quorin/algorithm-quorin.js';
+import { reportDescription, reportDisplay } from './algorithm-quorin/algorithm-quorin.js';
 
 const $ = (selector) => document.querySelector(selector);
 const form = $('#person');
 // The fields in the form's order, with the names the form gives them.
 const fields = { sex: 'Sex', age: 'Age', heightCm: 'Height', weightKg: 'Weight', impedance: 'Impedance', hydration: 'Hydration' };
 
+// An empty hydration is the report's default: shown as the hint.
+form.elements.hydration.placeholder = String(reportDescription.ranges.hydration_pct.default);
+
 /** A unit as a reader writes it: kg/m². */
 export const unitText = (unit) => unit.replace(/m2$/, 'm²');
 
+// A refusal of the measurement as a whole (a body-mass index or a figure
+// no person has): which inputs to check is the report's (refusal.check);
+// the report words it with the form's labels.
+const isWhole = (refusal) => !(refusal.field in fields);
+const sentence = (text) => `${text[0].toUpperCase()}${text.slice(1)}.`;
+
 function showRefusals(refusals) {
+    const whole = refusals.filter(isWhole);
     for (const name of Object.keys(fields)) {
         const input = form.elements[name];
         const message = $(`#${name}-error`);
         const refusal = refusals.find((r) => r.field === name);
         message.hidden = !refusal;
-        // The report's message, with the field named as the form names it.
-        message.textContent = refusal ? `${fields[name]}: ${refusal.message.replace(/^[^:]*: |^missing \w+$/, (m) => (m.startsWith('missing') ? 'needed' : ''))}.` : '';
-        if (refusal) {
+        // The report's message names the field by its label.
+        message.textContent = !refusal ? '' : refusal.reason === 'missing' ? `${fields[name]}: needed.` : sentence(refusal.message);
+        const checked = whole.some((r) => r.check.includes(name));
+        if (refusal || checked) {
             input.setAttribute('aria-invalid', 'true');
-            input.setAttribute('aria-describedby', message.id);
+            input.setAttribute('aria-describedby', refusal ? message.id : 'person-error');
         } else {
             input.removeAttribute('aria-invalid');
             input.removeAttribute('aria-describedby');
         }
     }
-    // A refusal of the measurement as a whole (a body-mass index or a
-    // figure no person has) says which fields to check.
-    const whole = refusals.filter((r) => !(r.field in fields)).map((r) => r.message);
     const summary = $('#person-error');
     summary.hidden = refusals.length === 0;
-    summary.textContent = whole.length ? whole.join('; ') : refusals.length === 1
+    summary.textContent = whole.length ? whole.map((r) => sentence(r.message)).join(' ') : refusals.length === 1
         ? 'One field needs a change.'
         : `${refusals.length} fields need a change.`;
 }
@@ -74,7 +82,7 @@ form.addEventListener('submit', (event) => {
     let refusals = [];
     let result;
     try {
-        result = reportDisplay(input, { decimalComma: true });
+        result = reportDisplay(input, { decimalComma: true, labels: fields });
     } catch (e) {
         if (!(e instanceof RangeError) || !e.refusals) throw e;
         refusals = e.refusals;
@@ -82,8 +90,8 @@ form.addEventListener('submit', (event) => {
     showRefusals(refusals);
     if (refusals.length) {
         $('#figures').hidden = true;
-        const first = refusals.find((r) => r.field in fields);
-        if (event.submitter && first) form.elements[first.field].focus();
+        const first = refusals.find((r) => !isWhole(r))?.field ?? refusals[0].check[0];
+        if (event.submitter && first) form.elements[first].focus();
         return;
     }
     showReport(result);

@@ -88,8 +88,15 @@ test('a measurement no person can have is refused with every reason, as the tool
     const person = { sex: 'female', age: 50, heightCm: 170, weightKg: 50, impedance: 3000 };
     assert.equal(runTool(person).status, 2);
     assert.throws(() => quorin.report(person), (error) => {
-        assert.deepEqual(error.refusals.map((r) => [r.field, r.reason]), [['bmr_kcal', 'impossible_figure']]);
+        assert.deepEqual(error.refusals.map((r) => [r.field, r.reason, r.check]),
+            [['bmr_kcal', 'impossible_figure', ['sex', 'age', 'heightCm', 'weightKg', 'impedance']]]);
         assert.match(error.message, /check sex, age, heightCm, weightKg and impedance$/);
+        return true;
+    });
+    // A host's labels word the same refusal; which inputs to check stays the core's.
+    assert.throws(() => quorin.report({ ...person, heightCm: 300, weightKg: 1 }, { labels: { heightCm: 'Height', weightKg: 'Weight' } }), (error) => {
+        assert.deepEqual(error.refusals.map((r) => [r.field, r.reason, r.check]), [['bmi', 'implausible_bmi', ['heightCm', 'weightKg']]]);
+        assert.equal(error.message, 'report: the body-mass index of these height and weight is 0.1, outside 5 to 250: check Height and Weight');
         return true;
     });
     assert.throws(() => quorin.report({ ...person, age: 'x', weightKg: '1e1,5' }), (error) => {

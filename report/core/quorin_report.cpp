@@ -79,9 +79,19 @@ void quorin_set_text(quorin_request* request, int field, const char* text, size_
     }
 }
 
+void quorin_set_label(quorin_request* request, int field, const char* text, size_t length) {
+    if (valid_field(field)) {
+        request->labels[field] = {text, text == nullptr ? 0 : length};
+    }
+}
+
 int quorin_report_run(const quorin_request* request, quorin_result* result) {
     Request r;
     for (std::size_t i = 0; i < field_count; ++i) {
+        const quorin_label& label = request->labels[i];
+        if (label.text != nullptr) {
+            r.labels[i] = std::string_view(label.text, label.length);
+        }
         const quorin_value& v = request->values[i];
         if (v.kind == QUORIN_NUMBER) {
             r.values[i] = Value::of_number(v.number);

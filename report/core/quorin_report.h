@@ -97,8 +97,16 @@ typedef struct quorin_value {
     size_t length;
 } quorin_value;
 
+/* What a host calls an input in its messages (a form's label), when not
+ * the word of its naming. */
+typedef struct quorin_label {
+    const char* text; /* `length` bytes, need not end in NUL; NULL: none */
+    size_t length;
+} quorin_label;
+
 typedef struct quorin_request {
     quorin_value values[QUORIN_FIELD_COUNT]; /* by enum quorin_field */
+    quorin_label labels[QUORIN_FIELD_COUNT]; /* by enum quorin_field */
     int naming;        /* enum quorin_naming */
     int decimal_comma; /* non-zero: "70,5" in a text is 70.5 */
     int comma_hint;    /* non-zero: a refused comma suggests --decimal-comma */
@@ -131,6 +139,8 @@ typedef struct quorin_result {
 void quorin_request_init(quorin_request* request);
 void quorin_set_number(quorin_request* request, int field, double number);
 void quorin_set_text(quorin_request* request, int field, const char* text, size_t length);
+/* Messages name this input by the given text instead. */
+void quorin_set_label(quorin_request* request, int field, const char* text, size_t length);
 
 /* Checks the request, runs the chain and fills *result; returns
  * result->accepted. */

@@ -208,6 +208,15 @@ test('every refusal is shown at once, beside its field, in the form\'s words', a
     await snapshots('form-errors');
     await assertAccessible('the form with three refusals');
 
+    // A measurement refused as a whole names the inputs to check by the form's labels, and marks them.
+    await fillForm({ sex: 'male', age: 30, heightCm: 300, weightKg: 1, impedance: 500 });
+    assert.equal(await page.$eval('#person-error', (e) => e.textContent),
+        'The body-mass index of these height and weight is 0.1, outside 5 to 250: check Height and Weight.');
+    assert.deepEqual((await fieldErrors()).map(([name]) => name), ['heightCm', 'weightKg']);
+    assert.equal(await page.evaluate(() => document.activeElement.name), 'heightCm');
+    await snapshots('form-implausible');
+    await assertAccessible('the form with a body-mass index no person has');
+
     await fillForm({ sex: 'male', age: 30, heightCm: 175, weightKg: 70, impedance: 500 }, { weightKg: '7O', impedance: '5,0,0' });
     assert.deepEqual(await fieldErrors(), [
         ['weightKg', "Weight: '7O' is not a number."],
@@ -291,17 +300,35 @@ test('the sample history: dated ticks, the change since the first day, a readout
 });
 
 test('the download is the CSV that quorin batch writes for the same file', async () => {
-    // The sample's quoted notes, the child's marks and CRLF line ends.
+    // The sample's quoted notes, the child's marks and CRLF line ends; rows
+    // the charts leave out for their date, which batch (reading no dates)
+    // writes, a byte-order mark and a row batch rejects.
     const crlf = historyFile('crlf.csv', readFileSync(join(site, 'sample-history.csv'), 'utf8').replaceAll('\n', '\r\n'));
-    for (const file of [join(site, 'sample-history.csv'), childHistory(), crlf]) {
-        await loadHistory(file);
+    const badDates = historyFile('bad-dates.csv', '\ufeffdate,sex,age,height_cm,weight_kg,impedance\n' +
+        '2026-01-05,male,40,180,80.5,500\n' +
+        'someday,male,40,180,80.25,505\n' +
+        '"2026-02-30",female,35,165,61,560\n' +
+        '2026-01-12,male,400,180,80,500\n');
+    // A file batch wrote before, figures and notes included: read as
+    // --replace-figures reads it, with fresh figures in the download.
+    const written = spawnSync(setting('QUORIN_TOOL'), ['batch', '--quiet', join(site, 'sample-history.csv')]);
+    assert.equal(written.status, 0, String(written.stderr));
+    const again = historyFile('written-before.csv', written.stdout.toString());
+    for (const file of [join(site, 'sample-history.csv'), childHistory(), crlf, badDates, again]) {
+        const status = await loadHistory(file);
+        if (file === badDates) assert.match(status, /: 1 measurements, 3 rows left out$/);
         await page.click('#history-download');
         const saved = join(work, 'downloads', file.split('/').pop().replace(/\.csv$/, '-figures.csv'));
         for (let i = 0; i < 100 && !existsSync(saved); i++) await new Promise((done) => setTimeout(done, 50));
         assert.ok(existsSync(saved), `nothing in ${readdirSync(join(work, 'downloads'))}`);
-        const native = spawnSync(setting('QUORIN_TOOL'), ['batch', '--quiet', file], { encoding: 'utf8' });
-        assert.equal(native.status, 0, native.stderr);
-        assert.equal(readFileSync(saved, 'utf8'), native.stdout, file);
+        const native = spawnSync(setting('QUORIN_TOOL'), ['batch', '--quiet', '--replace-figures', file]);
+        assert.equal(native.status, file === badDates ? 1 : 0, String(native.stderr));
+        assert.ok(readFileSync(saved).equals(native.stdout), `${file}: the download differs from quorin batch's output`);
+        if (file === again) assert.ok(native.stdout.equals(written.stdout), 'figures recomputed from a written file differ');
+        if (file === badDates) {
+            assert.deepEqual(readFileSync(saved, 'utf8').split('\n').slice(1, -1).map((line) => line.split(',')[0]),
+                ['2026-01-05', 'someday', '"2026-02-30"']);
+        }
     }
 });
 

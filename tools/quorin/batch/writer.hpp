@@ -5,6 +5,8 @@
 // longer than the block grows the buffer. A failed write (a full disk, a
 // closed pipe) is a WriteError carrying the system's reason; when it failed
 // after part of a line reached a regular file, that part is cut off again.
+// The same lines may go to a string instead (the web page's download of
+// what batch writes), through the same row writer.
 #ifndef QUORIN_TOOL_BATCH_WRITER_HPP
 #define QUORIN_TOOL_BATCH_WRITER_HPP
 
@@ -28,6 +30,9 @@ enum class Line { header, row };
 class BlockWriter {
 public:
     explicit BlockWriter(int fd, std::size_t block_bytes = 1u << 20);
+    // Whole lines appended to 'into'; nothing touches a file descriptor
+    // (a build without one links none of the descriptor's code).
+    explicit BlockWriter(std::string& into, std::size_t block_bytes = 1u << 20);
 
     // Text of the line being written.
     void write(std::string_view text) {
@@ -75,11 +80,17 @@ private:
     };
 
     void make_room(std::size_t bytes);
+    // Where buffer_[0, whole) goes: the descriptor (a failure throws
+    // WriteError) or the string.
+    static void write_to_fd(BlockWriter& writer, std::size_t whole);
+    static void append_to_string(BlockWriter& writer, std::size_t whole);
     // After a write that failed with 'done' bytes of the lines out: cuts
     // a line left half written from a regular file, where it can.
     void cut_torn_line(std::size_t done);
 
-    int fd_;
+    void (*deliver_)(BlockWriter&, std::size_t whole);
+    int fd_ = -1;
+    std::string* into_ = nullptr;
     std::size_t block_bytes_;
     std::vector<char> buffer_;
     std::size_t used_ = 0;
