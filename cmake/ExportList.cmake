@@ -113,6 +113,19 @@ function(quorin_write_exports_json list_file header version output)
     file(REMOVE "${output}.new")
 endfunction()
 
+#   quorin_exports_json(<out> <dir> <version>)
+#
+# In a project: writes <dir>/exports.json from this source tree's list and
+# header, reconfigures when either changes, and sets <out> to its path.
+function(quorin_exports_json out dir version)
+    get_filename_component(root "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/.." ABSOLUTE)
+    quorin_write_exports_json("${root}/src/exports.list" "${root}/include/algorithm-quorin.h"
+                              "${version}" "${dir}/exports.json")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+        "${root}/src/exports.list" "${root}/include/algorithm-quorin.h")
+    set(${out} "${dir}/exports.json" PARENT_SCOPE)
+endfunction()
+
 # In a project: writes what the build takes from the list into
 # <build>/generated and defines the target quorin_export_list, whose include
 # directory holds quorin_exports.inc:

@@ -45,7 +45,11 @@
 
 #include "algorithm-quorin-version.h"
 
-#if defined(_WIN32) || defined(__CYGWIN__)
+#if defined(ALGORITHM_QUORIN_EMBEDDED)
+/* Compiled into another library (the JNI glue), which exports its own
+   entry points and not these functions. */
+#  define ALGORITHM_QUORIN_API
+#elif defined(_WIN32) || defined(__CYGWIN__)
 #  if defined(ALGORITHM_QUORIN_BUILDING)
 #    define ALGORITHM_QUORIN_API __declspec(dllexport)
 #  else

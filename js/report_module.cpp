@@ -179,10 +179,20 @@ std::string problem_text(const std::exception& error) {
     return why;
 }
 
+// How the page reads a history: as `quorin batch --replace-figures` does
+// (commas, no decimal commas). Columns named like figures, as in a file the
+// page or batch wrote before, are left out and the figures computed afresh,
+// so a downloaded history loads again and an old one is recomputed.
+quorin_tool::BatchRequest page_request() {
+    quorin_tool::BatchRequest request;
+    request.replace_figures = true;
+    return request;
+}
+
 void read_history(std::string_view text) {
     using namespace quorin_tool;
     history = History{};
-    const BatchRequest request;  // batch's defaults: commas, no decimal commas
+    const BatchRequest request = page_request();
     try {
         CsvReader reader(text, request.delimiter);
         CsvRecord record;
@@ -212,7 +222,7 @@ void read_history(std::string_view text) {
     }
 }
 
-// What quorin batch, with its default options, writes to its standard
+// What `quorin batch --replace-figures` writes to its standard
 // output for a file: batch's own reader, row rules and row writer, the
 // lines going to a string instead of a descriptor. Rows batch rejects are
 // left out, as batch leaves them out; nothing else is (batch reads no
@@ -224,7 +234,7 @@ void write_batch(std::string_view text) {
     using namespace quorin_tool;
     batch_output.clear();
     batch_problem.clear();
-    const BatchRequest request;
+    const BatchRequest request = page_request();
     try {
         CsvReader reader(text, request.delimiter);
         CsvRecord record;

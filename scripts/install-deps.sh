@@ -9,7 +9,9 @@
 #                                    libc++ that the other configurations use,
 #                                    emscripten, Node.js and chromium for the
 #                                    WebAssembly configuration, and lintian and
-#                                    lld for the packages
+#                                    lld for the packages, a JDK, Maven and the
+#                                    soft-float ARM toolchain for the jar and
+#                                    the Android archive
 set -euo pipefail
 
 packages=(
@@ -49,6 +51,10 @@ matrix_packages=(
     # zip's Visual Studio import library (llvm gives llvm-dlltool).
     lintian lld
 )
+# The jar and the Android archive: a JDK and Maven, and the soft-float ARM
+# toolchain whose libgcc and C library the armeabi-v7a library links and
+# runs with (clang and lld build the Android libraries).
+java_packages=(openjdk-17-jdk-headless maven gcc-arm-linux-gnueabi libc6-dev-armel-cross)
 # The WebAssembly module, the npm package (tsc checks its declarations) and
 # the browser test. Node.js and npm from Debian only where the machine has
 # none of its own.
@@ -58,7 +64,7 @@ command -v npm >/dev/null || js_packages+=(npm)
 
 case "${1:-}" in
     "") ;;
-    --all) packages+=("${matrix_packages[@]}" "${js_packages[@]}") ;;
+    --all) packages+=("${matrix_packages[@]}" "${js_packages[@]}" "${java_packages[@]}") ;;
     *) echo "usage: $0 [--all]" >&2; exit 2 ;;
 esac
 

@@ -7,7 +7,10 @@
   (stdout and stderr), run in a scratch folder with the built quorin first
   on PATH; `$ cat FILE` with the lines below it writes FILE there first;
 - a `c` block compiles against the header and the built library and runs
-  (a block without `main` is the body of one).
+  (a block without `main` is the body of one);
+- a `java` block compiles against the jar and runs (its imports on top, the
+  rest the body of a main), where the Java configuration names the jar
+  (QUORIN_JAR, QUORIN_JAVAC, QUORIN_JAVA; test java.readme).
 
 The Python and JavaScript blocks are run by those packages' own suites
 (python/tests/test_readme.py, js/test/installed.test.mjs)."""
@@ -69,7 +72,7 @@ class ReadmeTest(unittest.TestCase):
     def test_every_block_has_a_known_language(self):
         for page in PAGES:
             for language, _ in blocks(page):
-                self.assertIn(language, {"sh", "text", "console", "c", "cmake", "js", "python"},
+                self.assertIn(language, {"sh", "text", "console", "c", "cmake", "js", "python", "java"},
                               f"{page}: a block tagged '{language}' is run by no test")
 
     def test_set_up_commands_name_what_exists(self):
@@ -125,6 +128,29 @@ class ReadmeTest(unittest.TestCase):
                                     "-o", program], check=True, timeout=120)
                     done = subprocess.run([program], capture_output=True, text=True, timeout=60,
                                           env=dict(os.environ, LD_LIBRARY_PATH=os.path.dirname(library)))
+                    self.assertEqual(0, done.returncode, done.stderr)
+
+    @unittest.skipUnless(os.environ.get("QUORIN_JAR"), "the Java configuration runs it")
+    def test_java_blocks_compile_and_run(self):
+        java_blocks = [text for language, text in blocks("README.md") if language == "java"]
+        self.assertTrue(java_blocks)
+        jar = os.environ["QUORIN_JAR"]
+        with tempfile.TemporaryDirectory() as scratch:
+            for n, text in enumerate(java_blocks):
+                lines = text.splitlines()
+                imports = [line for line in lines if line.startswith("import ")]
+                body = [line for line in lines if not line.startswith("import ")]
+                name = f"Block{n}"
+                with open(os.path.join(scratch, name + ".java"), "w", encoding="utf-8") as file:
+                    file.write("\n".join(imports) + f"\npublic class {name} {{\n"
+                               "    public static void main(String[] args) {\n"
+                               + "\n".join(body) + "\n    }\n}\n")
+                with self.subTest(block=n):
+                    subprocess.run([os.environ["QUORIN_JAVAC"], "-Xlint:all", "-Werror", "-cp", jar,
+                                    "-d", scratch, os.path.join(scratch, name + ".java")],
+                                   check=True, timeout=120)
+                    done = subprocess.run([os.environ["QUORIN_JAVA"], "-cp", jar + os.pathsep + scratch,
+                                           name], capture_output=True, text=True, timeout=120)
                     self.assertEqual(0, done.returncode, done.stderr)
 
 

@@ -309,16 +309,22 @@ test('the download is the CSV that quorin batch writes for the same file', async
         'someday,male,40,180,80.25,505\n' +
         '"2026-02-30",female,35,165,61,560\n' +
         '2026-01-12,male,400,180,80,500\n');
-    for (const file of [join(site, 'sample-history.csv'), childHistory(), crlf, badDates]) {
+    // A file batch wrote before, figures and notes included: read as
+    // --replace-figures reads it, with fresh figures in the download.
+    const written = spawnSync(setting('QUORIN_TOOL'), ['batch', '--quiet', join(site, 'sample-history.csv')]);
+    assert.equal(written.status, 0, String(written.stderr));
+    const again = historyFile('written-before.csv', written.stdout.toString());
+    for (const file of [join(site, 'sample-history.csv'), childHistory(), crlf, badDates, again]) {
         const status = await loadHistory(file);
         if (file === badDates) assert.match(status, /: 1 measurements, 3 rows left out$/);
         await page.click('#history-download');
         const saved = join(work, 'downloads', file.split('/').pop().replace(/\.csv$/, '-figures.csv'));
         for (let i = 0; i < 100 && !existsSync(saved); i++) await new Promise((done) => setTimeout(done, 50));
         assert.ok(existsSync(saved), `nothing in ${readdirSync(join(work, 'downloads'))}`);
-        const native = spawnSync(setting('QUORIN_TOOL'), ['batch', '--quiet', file]);
+        const native = spawnSync(setting('QUORIN_TOOL'), ['batch', '--quiet', '--replace-figures', file]);
         assert.equal(native.status, file === badDates ? 1 : 0, String(native.stderr));
         assert.ok(readFileSync(saved).equals(native.stdout), `${file}: the download differs from quorin batch's output`);
+        if (file === again) assert.ok(native.stdout.equals(written.stdout), 'figures recomputed from a written file differ');
         if (file === badDates) {
             assert.deepEqual(readFileSync(saved, 'utf8').split('\n').slice(1, -1).map((line) => line.split(',')[0]),
                 ['2026-01-05', 'someday', '"2026-02-30"']);

@@ -1,0 +1,48 @@
+# The Android archive holds exactly the manifest (package org.algorithmquorin,
+# the minimum SDK), classes.jar with Quorin and its loader but no desktop
+# natives, R.txt, proguard.txt, and one libalgorithm-quorin-jni.so per ABI:
+#   cmake -DAAR=<.aar> -DABIS=arm64-v8a,... -DAPI=<min sdk> -DSTAGE=<scratch> -P check_aar.cmake
+cmake_minimum_required(VERSION 3.25)
+string(REPLACE "," ";" ABIS "${ABIS}")
+
+file(REMOVE_RECURSE "${STAGE}")
+file(MAKE_DIRECTORY "${STAGE}/classes")
+file(ARCHIVE_EXTRACT INPUT "${AAR}" DESTINATION "${STAGE}")
+file(GLOB_RECURSE entries RELATIVE "${STAGE}" "${STAGE}/*")
+list(REMOVE_ITEM entries "classes")
+set(expected AndroidManifest.xml R.txt classes.jar proguard.txt)
+foreach(abi IN LISTS ABIS)
+    list(APPEND expected jni/${abi}/libalgorithm-quorin-jni.so)
+endforeach()
+list(SORT entries)
+list(SORT expected)
+set(problems)
+if(NOT entries STREQUAL expected)
+    list(APPEND problems "holds ${entries}, not ${expected}")
+endif()
+
+file(READ "${STAGE}/AndroidManifest.xml" manifest)
+if(NOT manifest MATCHES "package=\"org\\.algorithmquorin\"")
+    list(APPEND problems "the manifest names no package org.algorithmquorin")
+endif()
+if(NOT manifest MATCHES "android:minSdkVersion=\"${API}\"")
+    list(APPEND problems "the manifest's minimum SDK is not ${API}")
+endif()
+
+file(ARCHIVE_EXTRACT INPUT "${STAGE}/classes.jar" DESTINATION "${STAGE}/classes")
+file(GLOB_RECURSE classes RELATIVE "${STAGE}/classes" "${STAGE}/classes/*")
+foreach(class org/algorithmquorin/Quorin.class org/algorithmquorin/NativeLibrary.class)
+    if(NOT class IN_LIST classes)
+        list(APPEND problems "classes.jar has no ${class}")
+    endif()
+endforeach()
+foreach(entry IN LISTS classes)
+    if(NOT entry MATCHES "\\.class$" AND NOT entry MATCHES "^META-INF/")
+        list(APPEND problems "classes.jar holds ${entry}")
+    endif()
+endforeach()
+
+if(problems)
+    list(JOIN problems "\n  " problems)
+    message(FATAL_ERROR "${AAR}:\n  ${problems}")
+endif()

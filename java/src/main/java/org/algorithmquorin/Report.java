@@ -1,0 +1,182 @@
+package org.algorithmquorin;
+
+import java.nio.charset.StandardCharsets;
+import java.util.ArrayList;
+import java.util.Collections;
+import java.util.LinkedHashMap;
+import java.util.List;
+import java.util.Map;
+
+/**
+ * The report of one measurement, as {@code quorin report} gives it: every
+ * figure at full precision (the masses among them), the marks of the
+ * figures that sit at an age gate or on a bound, and the same JSON text.
+ * Computed by the library's report core; immutable.
+ */
+public final class Report {
+    static final int FIELDS = 6;
+    private static final int FIGURES_MAX = 64;
+
+    /** The report core's names of the figures and marks, read once. */
+    private static final class Names {
+        static final List<String> FIGURES;
+        static final List<String> MARKS;
+
+        static {
+            String[] lines = describe().split("\n");
+            FIGURES = List.of(lines[0].split("\t"));
+            List<String> marks = new ArrayList<>();
+            marks.add("");
+            marks.addAll(List.of(lines[1].split("\t")));
+            MARKS = List.copyOf(marks);
+        }
+    }
+
+    private final int sexCode;
+    private final int age;
+    private final int heightCm;
+    private final double weightKg;
+    private final int impedance;
+    private final double hydration;
+    private final Map<String, Double> figures;
+    private final Map<String, String> marks;
+    private final String json;
+
+    private Report(double[] inputs, double[] figureValues, int[] markCodes, String json) {
+        this.sexCode = (int) inputs[0];
+        this.age = (int) inputs[1];
+        this.heightCm = (int) inputs[2];
+        this.weightKg = inputs[3];
+        this.impedance = (int) inputs[4];
+        this.hydration = inputs[5];
+        Map<String, Double> f = new LinkedHashMap<>();
+        Map<String, String> m = new LinkedHashMap<>();
+        for (int i = 0; i < Names.FIGURES.size(); i++) {
+            f.put(Names.FIGURES.get(i), figureValues[i]);
+            if (markCodes[i] != 0) {
+                m.put(Names.FIGURES.get(i), Names.MARKS.get(markCodes[i]));
+            }
+        }
+        this.figures = Collections.unmodifiableMap(f);
+        this.marks = Collections.unmodifiableMap(m);
+        this.json = json;
+    }
+
+    /** The sex code as read: 1 male, 2 female. */
+    public int sexCode() {
+        return sexCode;
+    }
+
+    public int age() {
+        return age;
+    }
+
+    public int heightCm() {
+        return heightCm;
+    }
+
+    public double weightKg() {
+        return weightKg;
+    }
+
+    public int impedance() {
+        return impedance;
+    }
+
+    /** The hydration of lean tissue used, in per cent (73.2 when none was given). */
+    public double hydration() {
+        return hydration;
+    }
+
+    /** Every figure by key, in report order; the three int figures are whole. */
+    public Map<String, Double> figures() {
+        return figures;
+    }
+
+    /** The figure of that key, as the JSON names it (body_fat_rate, bmr_kcal, ...). */
+    public double figure(String key) {
+        Double value = figures.get(key);
+        if (value == null) {
+            throw new IllegalArgumentException("no figure " + key + "; the figures are " + figures.keySet());
+        }
+        return value;
+    }
+
+    /** The masses in kg (the figures whose key ends in _kg), in report order. */
+    public Map<String, Double> masses() {
+        Map<String, Double> m = new LinkedHashMap<>();
+        figures.forEach((key, value) -> {
+            if (key.endsWith("_kg")) {
+                m.put(key, value);
+            }
+        });
+        return Collections.unmodifiableMap(m);
+    }
+
+    /** The marked figures: key to "age_gate", "lower_bound" or "upper_bound". */
+    public Map<String, String> marks() {
+        return marks;
+    }
+
+    /** The report as {@code quorin report --json} prints it. */
+    public String json() {
+        return json;
+    }
+
+    @Override
+    public String toString() {
+        return json;
+    }
+
+    /** Each input as a number (Integer, Double), a text (String), or null for absent. */
+    static Report of(Object... values) {
+        int[] kinds = new int[FIELDS];
+        double[] numbers = new double[FIELDS];
+        byte[][] texts = new byte[FIELDS][];
+        for (int f = 0; f < FIELDS; f++) {
+            Object v = values[f];
+            if (v instanceof String) {
+                kinds[f] = 2;
+                texts[f] = ((String) v).getBytes(StandardCharsets.UTF_8);
+            } else if (v instanceof Number) {
+                kinds[f] = 1;
+                numbers[f] = ((Number) v).doubleValue();
+            }
+        }
+        double[] figureValues = new double[FIGURES_MAX];
+        int[] markCodes = new int[FIGURES_MAX];
+        double[] inputs = new double[FIELDS];
+        byte[][] answer = new byte[1][];
+        int status;
+        try {
+            status = run(kinds, numbers, texts, figureValues, markCodes, inputs, answer);
+        } catch (UnsatisfiedLinkError e) {
+            UnsupportedOperationException unsupported = new UnsupportedOperationException(
+                    "the report is not in this platform's native library (the Android libraries hold the"
+                    + " thirteen functions only)");
+            unsupported.initCause(e);
+            throw unsupported;
+        }
+        if (status < 0) {
+            throw new OutOfMemoryError("algorithm-quorin: the report could not be returned");
+        }
+        if (status == 0) {
+            List<ReportRefusedException.Refusal> refusals = new ArrayList<>();
+            for (String line : new String(answer[0], StandardCharsets.UTF_8).split("\n")) {
+                String[] parts = line.split("\t", 3);
+                refusals.add(new ReportRefusedException.Refusal(parts[0], parts[1], parts[2]));
+            }
+            throw new ReportRefusedException(refusals);
+        }
+        return new Report(inputs, figureValues, markCodes, new String(answer[0], StandardCharsets.UTF_8));
+    }
+
+    private static native String describe();
+
+    private static native int run(int[] kinds, double[] numbers, byte[][] texts, double[] figures, int[] marks,
+            double[] inputs, byte[][] answer);
+
+    static {
+        NativeLibrary.load();
+    }
+}
