@@ -87,11 +87,13 @@ void feed_only(benchmark::State& state) {
 // place and the measurement's other values. An export without its feed
 // here does not compile.
 namespace feed {
-#define QUORIN_FEED(name, arg_of, the_call)                                     \
-    struct name {                                                               \
-        static auto arg(const Measurement& m) { return arg_of; }                \
-        template <typename X>                                                   \
-        static auto call([[maybe_unused]] const Measurement& m, X x) { return ::the_call; } \
+#define QUORIN_FEED(name, arg_of, the_call)                            \
+    struct name {                                                      \
+        static auto arg(const Measurement& m) { return arg_of; }       \
+        template <typename X>                                          \
+        static auto call([[maybe_unused]] const Measurement& m, X x) { \
+            return ::the_call;                                         \
+        }                                                              \
     }
 QUORIN_FEED(getHeight, m.height_cm, getHeight(x));
 QUORIN_FEED(getBMI, m.weight, getBMI(x, m.height));
@@ -111,12 +113,12 @@ QUORIN_FEED(getBodyAge, m.bmi, getBodyAge(m.age, x, m.sex));
 
 // throughput/<name>, throughput_men_only/<name> and latency/<name> for
 // every export, in the list's order.
-#define QUORIN_EXPORT(result, name, ...)                                                 \
-    BENCHMARK_CAPTURE(throughput, name, feed::name::arg,                                 \
+#define QUORIN_EXPORT(result, name, ...)                                                    \
+    BENCHMARK_CAPTURE(throughput, name, feed::name::arg,                                    \
                       [](const Measurement& m, auto x) { return feed::name::call(m, x); }); \
-    BENCHMARK_CAPTURE(throughput_men_only, name, feed::name::arg,                        \
+    BENCHMARK_CAPTURE(throughput_men_only, name, feed::name::arg,                           \
                       [](const Measurement& m, auto x) { return feed::name::call(m, x); }); \
-    BENCHMARK_CAPTURE(latency, name, feed::name::arg,                                    \
+    BENCHMARK_CAPTURE(latency, name, feed::name::arg,                                       \
                       [](const Measurement& m, auto x) { return feed::name::call(m, x); });
 #include "quorin_exports.inc"
 #undef QUORIN_EXPORT

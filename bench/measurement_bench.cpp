@@ -62,9 +62,7 @@ void chain(benchmark::State& state, const std::vector<Measurement>& (*population
     state.SetItemsProcessed(state.iterations());
 }
 
-int processors() {
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-}
+int processors() { return std::max(1, static_cast<int>(std::thread::hardware_concurrency())); }
 
 BENCHMARK_CAPTURE(chain, chain, people)->Name("measurement/chain");
 BENCHMARK_CAPTURE(chain, chain_men_only, men)->Name("measurement/chain_men_only");

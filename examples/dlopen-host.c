@@ -35,8 +35,8 @@ struct quorin {
     double (*getBFR)(int sex, double bmi, int impedance, int age);
     double (*getSFR)(int sex, int age, double fatRate);
     double (*getROSM)(int age, int sex, double muscleRate, double ignored);
-    double (*getPP)(double percentA, double percentB, double numerator, double denominator,
-                    int age, int sex);
+    double (*getPP)(double percentA, double percentB, double numerator, double denominator, int age,
+                    int sex);
     int (*getUVI)(int sex, double weight, double height, int age, int impedance);
     int (*getBMR)(int sex, double weight, double height, int age, int impedance);
     int (*getBodyAge)(int age, double bmi, int sex);
@@ -73,11 +73,11 @@ static const char *load_error(void) { return dlerror(); }
 /* Resolves every name into its typed slot (function pointers of one size,
    copied as they are); returns the first name missing, or NULL. */
 static const char *resolve(library lib, struct quorin *q) {
-#define RESOLVE(name)                                        \
-    do {                                                     \
-        symbol s = find_symbol(lib, #name);                  \
-        if (s == NULL) return #name;                         \
-        memcpy(&q->name, &s, sizeof q->name);                \
+#define RESOLVE(name)                         \
+    do {                                      \
+        symbol s = find_symbol(lib, #name);   \
+        if (s == NULL) return #name;          \
+        memcpy(&q->name, &s, sizeof q->name); \
     } while (0)
     RESOLVE(getHeight);
     RESOLVE(getBMI);

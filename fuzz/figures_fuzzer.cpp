@@ -77,8 +77,7 @@ public:
             },
             args_);
         text += ") = " + show(result_);
-        std::fprintf(stderr, "figures_fuzzer: broken property: %s\n  %s\n", property,
-                     text.c_str());
+        std::fprintf(stderr, "figures_fuzzer: broken property: %s\n  %s\n", property, text.c_str());
         std::abort();
     }
 
@@ -106,8 +105,9 @@ public:
 
     int sex() { return whole(1, 2, {0, 3, -1, INT_MIN, INT_MAX}); }
     int age() {
-        return whole(0, 100, {INT_MIN, -1, 0, 4, 5, 9, 10, 14, 15, 16, 17, 18, INT_MAX - 10,
-                              INT_MAX - 9, INT_MAX});
+        return whole(
+            0, 100,
+            {INT_MIN, -1, 0, 4, 5, 9, 10, 14, 15, 16, 17, 18, INT_MAX - 10, INT_MAX - 9, INT_MAX});
     }
     int impedance() { return whole(100, 1200, {INT_MIN, -1, 0, 1, 29, 30, INT_MAX}); }
     int height_cm() { return whole(50, 250, {INT_MIN, -1, 0, INT_MAX}); }
@@ -118,10 +118,21 @@ public:
             case 1:  // two decimals, as typed in
                 return in_.ConsumeIntegralInRange(low * 100, high * 100) / 100.0;
             case 2: {
-                static constexpr double awkward[] = {
-                    0.0,   -0.0,    1.0,      -1.0,     inf,     -inf,    nan,    1e300,
-                    -1e300, 1e-300, 2.2250738585072014e-308, 1e-310, 5e-324,
-                    std::numeric_limits<double>::max(), -std::numeric_limits<double>::max()};
+                static constexpr double awkward[] = {0.0,
+                                                     -0.0,
+                                                     1.0,
+                                                     -1.0,
+                                                     inf,
+                                                     -inf,
+                                                     nan,
+                                                     1e300,
+                                                     -1e300,
+                                                     1e-300,
+                                                     2.2250738585072014e-308,
+                                                     1e-310,
+                                                     5e-324,
+                                                     std::numeric_limits<double>::max(),
+                                                     -std::numeric_limits<double>::max()};
                 return awkward[in_.ConsumeIntegralInRange<std::size_t>(0, std::size(awkward) - 1)];
             }
             default: {
@@ -140,7 +151,8 @@ private:
             case 1:
                 return in_.ConsumeIntegralInRange(low, high);
             case 2:
-                return awkward.begin()[in_.ConsumeIntegralInRange<std::size_t>(0, awkward.size() - 1)];
+                return awkward
+                    .begin()[in_.ConsumeIntegralInRange<std::size_t>(0, awkward.size() - 1)];
             default:
                 return in_.ConsumeIntegral<int>();
         }
@@ -285,8 +297,8 @@ void fuzz_one(Arguments& in) {
             const double denominator = in.measure(0, 250);
             const int age = in.age();
             const int sex = in.sex();
-            const auto c = call("getPP", getPP, percent_a, percent_b, numerator, denominator, age,
-                                sex);
+            const auto c =
+                call("getPP", getPP, percent_a, percent_b, numerator, denominator, age, sex);
             gated_and_bounded(c, age, 4, sex, 10.0, 10.0, 50.0);
             break;
         }

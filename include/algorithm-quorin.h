@@ -48,17 +48,17 @@
 #if defined(ALGORITHM_QUORIN_EMBEDDED)
 /* Compiled into another library (the JNI glue), which exports its own
    entry points and not these functions. */
-#  define ALGORITHM_QUORIN_API
+#define ALGORITHM_QUORIN_API
 #elif defined(_WIN32) || defined(__CYGWIN__)
-#  if defined(ALGORITHM_QUORIN_BUILDING)
-#    define ALGORITHM_QUORIN_API __declspec(dllexport)
-#  else
-#    define ALGORITHM_QUORIN_API __declspec(dllimport)
-#  endif
-#elif defined(__GNUC__) || defined(__clang__)
-#  define ALGORITHM_QUORIN_API __attribute__((visibility("default")))
+#if defined(ALGORITHM_QUORIN_BUILDING)
+#define ALGORITHM_QUORIN_API __declspec(dllexport)
 #else
-#  define ALGORITHM_QUORIN_API
+#define ALGORITHM_QUORIN_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__) || defined(__clang__)
+#define ALGORITHM_QUORIN_API __attribute__((visibility("default")))
+#else
+#define ALGORITHM_QUORIN_API
 #endif
 
 #ifdef __cplusplus
@@ -90,8 +90,8 @@ ALGORITHM_QUORIN_API double getBMI(double weight, double height);
  * below 1.0 (the last bound wins). Another sex code returns the larger of
  * 1.0 and 0.02 * mass (for a positive mass).
  */
-ALGORITHM_QUORIN_API double getBM(int sex, double ignored, double height, int age,
-                                  int impedance, double mass);
+ALGORITHM_QUORIN_API double getBM(int sex, double ignored, double height, int age, int impedance,
+                                  double mass);
 
 /*
  * Muscle rate in per cent of body weight from weight (kg), height (m), age
@@ -100,8 +100,7 @@ ALGORITHM_QUORIN_API double getBM(int sex, double ignored, double height, int ag
  * Bands: 10 to 15 and 16 and over (the boundary is 15).
  * Result between 15.0 and 75.0; another sex code returns 15.0.
  */
-ALGORITHM_QUORIN_API double getROM(int sex, double weight, double height, int age,
-                                   int impedance);
+ALGORITHM_QUORIN_API double getROM(int sex, double weight, double height, int age, int impedance);
 
 /*
  * Body water percentage from BMI, impedance (ohm) and age.
@@ -165,8 +164,7 @@ ALGORITHM_QUORIN_API double getPP(double percentA, double percentB, double numer
  * Age gate: age <= 4 returns 1. Another sex code returns 1. The bounds act
  * on the rounded integer (a NaN formula value rounds to 0, then 1).
  */
-ALGORITHM_QUORIN_API int getUVI(int sex, double weight, double height, int age,
-                                int impedance);
+ALGORITHM_QUORIN_API int getUVI(int sex, double weight, double height, int age, int impedance);
 
 /*
  * Basal metabolic rate in whole kilocalories per day from weight (kg),
@@ -175,8 +173,7 @@ ALGORITHM_QUORIN_API int getUVI(int sex, double weight, double height, int age,
  * negative formula value is returned as a negative number; beyond the int
  * range the result saturates to INT_MIN or INT_MAX, and NaN gives 0.
  */
-ALGORITHM_QUORIN_API int getBMR(int sex, double weight, double height, int age,
-                                int impedance);
+ALGORITHM_QUORIN_API int getBMR(int sex, double weight, double height, int age, int impedance);
 
 /*
  * Body age in whole years from the real age and the BMI, at most ten years

@@ -26,9 +26,7 @@ quorin_request request;
 quorin_result result;
 char text[8192];  // the last table, shown value or note
 
-const char* kept(size_t length) {
-    return length < sizeof text ? text : "";
-}
+const char* kept(size_t length) { return length < sizeof text ? text : ""; }
 
 size_t quorin_report_shown_text(const std::string& shown, char* out, size_t capacity) {
     if (shown.size() < capacity) {
@@ -41,13 +39,9 @@ size_t quorin_report_shown_text(const std::string& shown, char* out, size_t capa
 
 extern "C" {
 
-void* qr_alloc(size_t bytes) {
-    return std::malloc(bytes);
-}
+void* qr_alloc(size_t bytes) { return std::malloc(bytes); }
 
-void qr_free(void* p) {
-    std::free(p);
-}
+void qr_free(void* p) { std::free(p); }
 
 void qr_begin(int naming, int decimal_comma) {
     quorin_request_init(&request);
@@ -55,9 +49,7 @@ void qr_begin(int naming, int decimal_comma) {
     request.decimal_comma = decimal_comma;
 }
 
-void qr_set_number(int field, double number) {
-    quorin_set_number(&request, field, number);
-}
+void qr_set_number(int field, double number) { quorin_set_number(&request, field, number); }
 
 void qr_set_text(int field, const char* bytes, size_t length) {
     quorin_set_text(&request, field, bytes, length);
@@ -67,17 +59,11 @@ void qr_set_label(int field, const char* bytes, size_t length) {
     quorin_set_label(&request, field, bytes, length);
 }
 
-int qr_run() {
-    return quorin_report_run(&request, &result);
-}
+int qr_run() { return quorin_report_run(&request, &result); }
 
-double qr_figure(int i) {
-    return i >= 0 && i < QUORIN_FIGURE_COUNT ? result.figures[i] : 0.0;
-}
+double qr_figure(int i) { return i >= 0 && i < QUORIN_FIGURE_COUNT ? result.figures[i] : 0.0; }
 
-int qr_mark(int i) {
-    return i >= 0 && i < QUORIN_FIGURE_COUNT ? result.marks[i] : 0;
-}
+int qr_mark(int i) { return i >= 0 && i < QUORIN_FIGURE_COUNT ? result.marks[i] : 0; }
 
 // The inputs as read, by field (an int input exactly).
 double qr_input(int field) {
@@ -97,34 +83,20 @@ double qr_input(int field) {
     }
 }
 
-int qr_refusal_count() {
-    return result.refusal_count;
-}
+int qr_refusal_count() { return result.refusal_count; }
 
-int qr_refusal_field(int i) {
-    return result.refusals[i].field;
-}
+int qr_refusal_field(int i) { return result.refusals[i].field; }
 
-int qr_refusal_reason(int i) {
-    return result.refusals[i].reason;
-}
+int qr_refusal_reason(int i) { return result.refusals[i].reason; }
 
-int qr_refusal_figure(int i) {
-    return result.refusals[i].figure;
-}
+int qr_refusal_figure(int i) { return result.refusals[i].figure; }
 
 // The inputs to check, bit (1 << field).
-unsigned qr_refusal_check(int i) {
-    return result.refusals[i].check;
-}
+unsigned qr_refusal_check(int i) { return result.refusals[i].check; }
 
-const char* qr_refusal_message(int i) {
-    return result.refusals[i].message;
-}
+const char* qr_refusal_message(int i) { return result.refusals[i].message; }
 
-const char* qr_table() {
-    return kept(quorin_report_table(&result, text, sizeof text));
-}
+const char* qr_table() { return kept(quorin_report_table(&result, text, sizeof text)); }
 
 const char* qr_shown(int figure) {
     return kept(quorin_report_shown(&result, figure, text, sizeof text));
@@ -147,7 +119,6 @@ const char* qr_note(int figure) {
 // A history file, read as quorin batch reads its input: the same CSV reader,
 // header rules and row rules, so that the page accepts what batch accepts,
 // with the same line numbers and messages.
-
 
 namespace {
 
@@ -277,17 +248,11 @@ int qr_history_read(const char* bytes, size_t length) {
     return history.problem.empty() ? 1 : 0;
 }
 
-const char* qr_history_problem() {
-    return history.problem.c_str();
-}
+const char* qr_history_problem() { return history.problem.c_str(); }
 
-const char* qr_history_header() {
-    return history.header.c_str();
-}
+const char* qr_history_header() { return history.header.c_str(); }
 
-int qr_history_column_count() {
-    return static_cast<int>(history.columns.size());
-}
+int qr_history_column_count() { return static_cast<int>(history.columns.size()); }
 
 const char* qr_history_column(int c) {
     return c >= 0 && static_cast<std::size_t>(c) < history.columns.size()
@@ -295,9 +260,7 @@ const char* qr_history_column(int c) {
                : "";
 }
 
-int qr_history_row_count() {
-    return static_cast<int>(history.rows.size());
-}
+int qr_history_row_count() { return static_cast<int>(history.rows.size()); }
 
 double qr_history_row_line(int r) {
     const HistoryRow* row = row_at(r);
@@ -353,21 +316,13 @@ int qr_batch_csv(const char* bytes, size_t length) {
     return batch_problem.empty() ? 1 : 0;
 }
 
-const char* qr_batch_output() {
-    return batch_output.data();
-}
+const char* qr_batch_output() { return batch_output.data(); }
 
-size_t qr_batch_output_length() {
-    return batch_output.size();
-}
+size_t qr_batch_output_length() { return batch_output.size(); }
 
-const char* qr_batch_problem() {
-    return batch_problem.c_str();
-}
+const char* qr_batch_problem() { return batch_problem.c_str(); }
 
 // Lets go of the last output.
-void qr_batch_release() {
-    std::string().swap(batch_output);
-}
+void qr_batch_release() { std::string().swap(batch_output); }
 
 }  // extern "C"

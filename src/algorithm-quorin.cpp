@@ -48,9 +48,7 @@ using quorin::round_to_int;
 // ---------------------------------------------------------------------------
 // Height and body-mass index
 
-extern "C" double getHeight(int heightCm) {
-    return static_cast<double>(heightCm) / 100.0;
-}
+extern "C" double getHeight(int heightCm) { return static_cast<double>(heightCm) / 100.0; }
 
 // Cut, not rounded, to one decimal: floor of ten times the index, then a
 // division by ten (not a multiplication by 0.1, which rounds differently).
@@ -282,8 +280,8 @@ struct MetabolicCoefficients {
 };
 
 constexpr MetabolicCoefficients metabolic_male{9.937, 0.0015, 1350.0, 0.88, 3088.0, 0.748, 1263.0};
-constexpr MetabolicCoefficients metabolic_female{7.194, 0.00307, 1459.0, 0.989, 3105.0, 0.923,
-                                                 1386.0};
+constexpr MetabolicCoefficients metabolic_female{7.194,  0.00307, 1459.0, 0.989,
+                                                 3105.0, 0.923,   1386.0};
 
 }  // namespace
 

@@ -21,10 +21,11 @@ int main(void) {
         return 1;
     }
     line[strcspn(line, "\r\n")] = '\0';
-    printf("%s,height_m,bmi,body_fat_rate,fat_mass_kg,lean_mass_kg,subcutaneous_fat_rate,"
-           "body_water_rate,body_water_kg,muscle_rate,muscle_mass_kg,skeletal_muscle_rate,"
-           "bone_mass_kg,protein_rate,protein_mass_kg,visceral_fat_index,bmr_kcal,body_age\n",
-           line);
+    printf(
+        "%s,height_m,bmi,body_fat_rate,fat_mass_kg,lean_mass_kg,subcutaneous_fat_rate,"
+        "body_water_rate,body_water_kg,muscle_rate,muscle_mass_kg,skeletal_muscle_rate,"
+        "bone_mass_kg,protein_rate,protein_mass_kg,visceral_fat_index,bmr_kcal,body_age\n",
+        line);
     while (fgets(line, sizeof line, stdin) != NULL) {
         char* fields[16];
         int n = 0;
@@ -56,12 +57,13 @@ int main(void) {
         const double bone = getBM(sex, 0.0, height, age, impedance, weight);
         const double protein = getPP(fat_rate, water_rate, bone, weight, age, sex);
         const double protein_mass = (weight * protein) / 100;
-        printf("%s,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,"
-               "%.17g,%.17g,%d,%d,%d\n",
-               line, height, bmi, fat_rate, fat_mass, lean_mass, subcutaneous, water_rate,
-               water_kg, muscle_rate, muscle_mass, skeletal, bone, protein, protein_mass,
-               getUVI(sex, weight, height, age, impedance),
-               getBMR(sex, weight, height, age, impedance), getBodyAge(age, bmi, sex));
+        printf(
+            "%s,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,"
+            "%.17g,%.17g,%d,%d,%d\n",
+            line, height, bmi, fat_rate, fat_mass, lean_mass, subcutaneous, water_rate, water_kg,
+            muscle_rate, muscle_mass, skeletal, bone, protein, protein_mass,
+            getUVI(sex, weight, height, age, impedance),
+            getBMR(sex, weight, height, age, impedance), getBodyAge(age, bmi, sex));
     }
     return 0;
 }

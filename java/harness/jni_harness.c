@@ -13,9 +13,9 @@
  * expected and got in hex, then "N passed, N failed".
  */
 #if defined(_WIN32)
-#  include <windows.h>
+#include <windows.h>
 #else
-#  include <dlfcn.h>
+#include <dlfcn.h>
 #endif
 #include <inttypes.h>
 #include <stdio.h>
@@ -34,11 +34,11 @@ union value {
 
 typedef void (*caller)(void* entry, const union value* a, union value* r);
 
-#define QUORIN_JNI_CALL(result, field, name, kinds, types, arguments)                    \
-    static void call_##name(void* entry, const union value* a, union value* r) {       \
-        result(JNICALL * f) QUORIN_JNI_TYPES types;                                       \
-        memcpy(&f, &entry, sizeof f);                                                     \
-        r->field = f QUORIN_JNI_ARGUMENTS arguments;                                      \
+#define QUORIN_JNI_CALL(result, field, name, kinds, types, arguments)            \
+    static void call_##name(void* entry, const union value* a, union value* r) { \
+        result(JNICALL* f) QUORIN_JNI_TYPES types;                               \
+        memcpy(&f, &entry, sizeof f);                                            \
+        r->field = f QUORIN_JNI_ARGUMENTS arguments;                             \
     }
 #define QUORIN_JNI_TYPES(...) (JNIEnv*, jclass, __VA_ARGS__)
 #define QUORIN_JNI_ARGUMENTS(...) (NULL, NULL, __VA_ARGS__)
@@ -168,7 +168,8 @@ int main(int argc, char** argv) {
             ok = parse(exports[e].kinds[k], fields[k + 1], &a[k]);
         }
         if (!ok) {
-            fprintf(stderr, "%s:%ld: not a call of %s: %s\n", argv[2], number, exports[e].name, text);
+            fprintf(stderr, "%s:%ld: not a call of %s: %s\n", argv[2], number, exports[e].name,
+                    text);
             return 1;
         }
         exports[e].call(exports[e].entry, a, &got);

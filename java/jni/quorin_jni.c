@@ -9,7 +9,7 @@
  * jni.h's types, which is what lets the Android build stay freestanding.
  */
 #if defined(_WIN32)
-#  define JNIEXPORT __declspec(dllexport)
+#define JNIEXPORT __declspec(dllexport)
 #endif
 #include <jni.h>
 

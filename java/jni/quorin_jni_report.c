@@ -5,7 +5,7 @@
  * into its own immutable objects; every rule lives in the core.
  */
 #if defined(_WIN32)
-#  define JNIEXPORT __declspec(dllexport)
+#define JNIEXPORT __declspec(dllexport)
 #endif
 #include <jni.h>
 
@@ -22,9 +22,11 @@ enum { value_absent = 0, value_number = 1, value_text = 2 };
  * refusal), -1 when the JVM threw (out of memory). Texts in and the answer
  * out are UTF-8 bytes (byte[]), not JNI's modified UTF-8, so that any text
  * (a NUL, a character beyond the BMP) goes through as it is. */
-JNIEXPORT jint JNICALL Java_org_algorithmquorin_Report_run(
-    JNIEnv* env, jclass cls, jintArray kinds, jdoubleArray numbers, jobjectArray texts,
-    jdoubleArray figures, jintArray marks, jdoubleArray inputs, jobjectArray answer) {
+JNIEXPORT jint JNICALL Java_org_algorithmquorin_Report_run(JNIEnv* env, jclass cls, jintArray kinds,
+                                                           jdoubleArray numbers, jobjectArray texts,
+                                                           jdoubleArray figures, jintArray marks,
+                                                           jdoubleArray inputs,
+                                                           jobjectArray answer) {
     (void)cls;
     jint kind[QUORIN_FIELD_COUNT];
     jdouble number[QUORIN_FIELD_COUNT];
@@ -59,9 +61,9 @@ JNIEXPORT jint JNICALL Java_org_algorithmquorin_Report_run(
     if (result.accepted) {
         jint mark[QUORIN_FIGURE_COUNT];
         jdouble figure[QUORIN_FIGURE_COUNT];
-        const jdouble read[QUORIN_FIELD_COUNT] = {result.sex_code, result.age, result.height_cm,
-                                                  result.weight_kg, result.impedance_ohm,
-                                                  result.hydration_pct};
+        const jdouble read[QUORIN_FIELD_COUNT] = {result.sex_code,      result.age,
+                                                  result.height_cm,     result.weight_kg,
+                                                  result.impedance_ohm, result.hydration_pct};
         for (int i = 0; i < QUORIN_FIGURE_COUNT; i++) {
             mark[i] = result.marks[i];
             figure[i] = result.figures[i];
@@ -107,12 +109,13 @@ JNIEXPORT jstring JNICALL Java_org_algorithmquorin_Report_describe(JNIEnv* env, 
     char out[1024];
     size_t length = 0;
     for (int i = 0; i < QUORIN_FIGURE_COUNT && length < sizeof out; i++) {
-        int n = snprintf(out + length, sizeof out - length, "%s%s", i ? "\t" : "", quorin_figure_key(i));
+        int n = snprintf(out + length, sizeof out - length, "%s%s", i ? "\t" : "",
+                         quorin_figure_key(i));
         length += n > 0 ? (size_t)n : 0;
     }
     for (int m = QUORIN_MARK_AGE_GATE; m <= QUORIN_MARK_UPPER && length < sizeof out; m++) {
-        int n = snprintf(out + length, sizeof out - length, "%s%s", m == QUORIN_MARK_AGE_GATE ? "\n" : "\t",
-                         quorin_mark_name(m));
+        int n = snprintf(out + length, sizeof out - length, "%s%s",
+                         m == QUORIN_MARK_AGE_GATE ? "\n" : "\t", quorin_mark_name(m));
         length += n > 0 ? (size_t)n : 0;
     }
     return (*env)->NewStringUTF(env, out);

@@ -188,8 +188,8 @@ PyObject* raise_refusals(const quorin_result& r) {
     }
     PyObject* message = PyUnicode_FromString("");
     for (int i = 0; message != nullptr && i < r.refusal_count; ++i) {
-        PyObject* joined = PyUnicode_FromFormat("%U%s%s", message, i == 0 ? "" : "; ",
-                                                r.refusals[i].message);
+        PyObject* joined =
+            PyUnicode_FromFormat("%U%s%s", message, i == 0 ? "" : "; ", r.refusals[i].message);
         Py_DECREF(message);
         message = joined;
     }
@@ -244,7 +244,8 @@ PyObject* row(PyObject*, PyObject* args) {
     }
     for (int i = 0; i < QUORIN_FIGURE_COUNT; ++i) {
         PyTuple_SET_ITEM(figures, i, PyFloat_FromDouble(result.figures[i]));
-        PyObject* mark = result.marks[i] == QUORIN_MARK_NONE ? Py_None : mark_names[result.marks[i]];
+        PyObject* mark =
+            result.marks[i] == QUORIN_MARK_NONE ? Py_None : mark_names[result.marks[i]];
         Py_INCREF(mark);
         PyTuple_SET_ITEM(marks, i, mark);
     }
@@ -259,13 +260,18 @@ PyMethodDef methods[] = {
 };
 
 PyModuleDef module = {
-    PyModuleDef_HEAD_INIT, "_report_core", "The report core of algorithm-quorin.", -1, methods,
-    nullptr, nullptr, nullptr, nullptr,
+    PyModuleDef_HEAD_INIT,
+    "_report_core",
+    "The report core of algorithm-quorin.",
+    -1,
+    methods,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
-PyObject* interned(const char* text) {
-    return PyUnicode_InternFromString(text);
-}
+PyObject* interned(const char* text) { return PyUnicode_InternFromString(text); }
 
 }  // namespace
 

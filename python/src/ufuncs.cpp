@@ -148,13 +148,20 @@ struct Entry {
 };
 
 // The header declares each export with the signature src/exports.list gives.
-#define QUORIN_UFUNC(name, signature, doc) \
-    static_assert(std::is_same_v<decltype(&name), signature>, #name ": header and exports.list differ");
+#define QUORIN_UFUNC(name, signature, doc)                    \
+    static_assert(std::is_same_v<decltype(&name), signature>, \
+                  #name ": header and exports.list differ");
 #include "ufunc_table.inc"
 #undef QUORIN_UFUNC
 
 #define QUORIN_UFUNC(name, signature, doc) \
-    {#name, doc, Ufunc<&name>::loops, Ufunc<&name>::types, Ufunc<&name>::ntypes, Ufunc<&name>::nin, {nullptr, nullptr}},
+    {#name,                                \
+     doc,                                  \
+     Ufunc<&name>::loops,                  \
+     Ufunc<&name>::types,                  \
+     Ufunc<&name>::ntypes,                 \
+     Ufunc<&name>::nin,                    \
+     {nullptr, nullptr}},
 
 Entry ufuncs[] = {
 #include "ufunc_table.inc"
@@ -167,7 +174,11 @@ PyModuleDef module_def = {
     "_ufuncs",
     "The thirteen body-composition figures of algorithm-quorin as numpy ufuncs.",
     -1,
-    nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 }  // namespace

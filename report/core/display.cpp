@@ -53,8 +53,8 @@ std::string bound_text(const Figure& f, const Bound& b) {
             break;
         case BoundKind::of_weight: {
             char digits[shortest_max];
-            text.append(digits, general_double_chars(digits, digits + sizeof digits,
-                                                     b.number * 100.0, 6));
+            text.append(digits,
+                        general_double_chars(digits, digits + sizeof digits, b.number * 100.0, 6));
             text += " % of weight";
             break;
         }
@@ -141,8 +141,7 @@ void append_fixed(std::string& out, double x, int decimals) {
     }
     char text[fixed_max];
     decimals = std::clamp(decimals, 0, max_decimals);
-    char* const end =
-        fixed_double_chars(text, text + sizeof text, x, decimals);
+    char* const end = fixed_double_chars(text, text + sizeof text, x, decimals);
     // "-0.0" (a negative zero, or a small negative value rounded) shows as
     // a plain zero.
     const bool shows_zero = std::all_of(text + 1, end, [](char c) { return c == '0' || c == '.'; });
@@ -170,8 +169,8 @@ std::string mark_note(const Report& report, std::size_t i, const Measurement& m)
     return "";
 }
 
-void append_json(std::string& out, const Measurement& m, const Report& report,
-                 JsonLayout layout, const std::vector<JsonText>& more) {
+void append_json(std::string& out, const Measurement& m, const Report& report, JsonLayout layout,
+                 const std::vector<JsonText>& more) {
     const bool indented = layout == JsonLayout::indented;
     const char* const between = indented ? ",\n  " : ", ";
 

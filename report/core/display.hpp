@@ -33,8 +33,8 @@ void append_json_number(std::string& out, double x);
 // however large. The one rounding rule of every shown figure: the exact
 // binary value of x rounded half to even at that place, as std::to_chars
 // with a precision gives it (33.25 is exactly a tie and shows as 33.2;
-// 0.15 is slightly below its decimal and shows as 0.1); "nan", "inf" and "-inf" as such, and a value that shows as
-// zero without its minus sign ("0.0", never "-0.0").
+// 0.15 is slightly below its decimal and shows as 0.1); "nan", "inf" and "-inf" as such, and a
+// value that shows as zero without its minus sign ("0.0", never "-0.0").
 void append_fixed(std::string& out, double x, int decimals);
 
 // The short note on the table line of figure i ("no estimate below age
@@ -59,8 +59,7 @@ struct JsonText {
 // strings), every figure at full precision in figure order (ints as ints,
 // non-finite as null), then "notes" mapping each marked figure to its mark.
 void append_json(std::string& out, const Measurement& m, const Report& report,
-                 JsonLayout layout = JsonLayout::indented,
-                 const std::vector<JsonText>& more = {});
+                 JsonLayout layout = JsonLayout::indented, const std::vector<JsonText>& more = {});
 
 // One line per figure: label, value rounded for display, unit, and the
 // note of a marked figure.

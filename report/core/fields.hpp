@@ -34,9 +34,7 @@ struct FieldInfo {
 
 extern const FieldInfo fields[field_count];
 
-inline const FieldInfo& info(Field f) {
-    return fields[static_cast<std::size_t>(f)];
-}
+inline const FieldInfo& info(Field f) { return fields[static_cast<std::size_t>(f)]; }
 
 inline std::string_view name_of(Field f, Naming naming) {
     return info(f).names[static_cast<std::size_t>(naming)];

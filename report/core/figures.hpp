@@ -21,11 +21,11 @@ struct Bound {
 // What a figure must stay within for the measurement to be one a person
 // can have.
 enum class Possible {
-    any,     // no check (the visceral index and the body age are bounded)
-    rate,    // a percentage: 0 to 100
-    mass,    // a mass: 0 to the weight
+    any,           // no check (the visceral index and the body age are bounded)
+    rate,          // a percentage: 0 to 100
+    mass,          // a mass: 0 to the weight
     not_negative,  // the basal metabolic rate
-    bmi,     // the body-mass index: 5 to 250
+    bmi,           // the body-mass index: 5 to 250
 };
 
 inline constexpr std::size_t no_figure = static_cast<std::size_t>(-1);

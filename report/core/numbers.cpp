@@ -125,9 +125,7 @@ std::string quoted(std::string_view text) {
     return out + (cut ? "...'" : "'");
 }
 
-ReadError read_int(std::string_view text, int& value) {
-    return read_number(text, value);
-}
+ReadError read_int(std::string_view text, int& value) { return read_number(text, value); }
 
 ReadError read_double(std::string_view text, double& value) {
     const ReadError error = read_number(text, value);
@@ -150,8 +148,8 @@ int sex_code_of(std::string_view text) {
             return false;
         }
         for (std::size_t i = 0; i < text.size(); ++i) {
-            const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a')
-                                                            : text[i];
+            const char c =
+                text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
             if (c != word[i]) {
                 return false;
             }

@@ -13,13 +13,9 @@ namespace {
 
 using namespace quorin_report;
 
-bool valid_figure(int i) {
-    return i >= 0 && static_cast<std::size_t>(i) < figure_count;
-}
+bool valid_figure(int i) { return i >= 0 && static_cast<std::size_t>(i) < figure_count; }
 
-bool valid_field(int f) {
-    return f >= 0 && static_cast<std::size_t>(f) < field_count;
-}
+bool valid_field(int f) { return f >= 0 && static_cast<std::size_t>(f) < field_count; }
 
 Measurement measurement_of(const quorin_result& r) {
     Measurement m;
@@ -50,9 +46,7 @@ std::size_t give(const std::string& text, char* out, std::size_t capacity) {
 }
 
 // The static NUL-terminated text of a table entry (every one is a literal).
-const char* c_text(std::string_view text) {
-    return text.data();
-}
+const char* c_text(std::string_view text) { return text.data(); }
 
 }  // namespace
 
@@ -63,9 +57,7 @@ static_assert(QUORIN_IMPOSSIBLE_FIGURE + 1 == reason_count, "the C face lists ev
 
 extern "C" {
 
-void quorin_request_init(quorin_request* request) {
-    *request = quorin_request{};
-}
+void quorin_request_init(quorin_request* request) { *request = quorin_request{}; }
 
 void quorin_set_number(quorin_request* request, int field, double number) {
     if (valid_field(field)) {

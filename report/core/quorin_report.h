@@ -79,8 +79,8 @@ enum quorin_reason {
 /* A figure's mark; quorin_mark_name gives the JSON word. */
 enum quorin_mark {
     QUORIN_MARK_NONE = 0,
-    QUORIN_MARK_AGE_GATE = 1,   /* the export's default below its age gate */
-    QUORIN_MARK_LOWER = 2,      /* exactly on a lower bound (or a mass of such a rate) */
+    QUORIN_MARK_AGE_GATE = 1, /* the export's default below its age gate */
+    QUORIN_MARK_LOWER = 2,    /* exactly on a lower bound (or a mass of such a rate) */
     QUORIN_MARK_UPPER = 3
 };
 
@@ -91,9 +91,9 @@ enum quorin_mark {
 enum quorin_value_kind { QUORIN_ABSENT = 0, QUORIN_NUMBER = 1, QUORIN_TEXT = 2 };
 
 typedef struct quorin_value {
-    int kind;          /* enum quorin_value_kind */
-    double number;     /* QUORIN_NUMBER */
-    const char* text;  /* QUORIN_TEXT: `length` bytes, need not end in NUL */
+    int kind;         /* enum quorin_value_kind */
+    double number;    /* QUORIN_NUMBER */
+    const char* text; /* QUORIN_TEXT: `length` bytes, need not end in NUL */
     size_t length;
 } quorin_value;
 
@@ -107,16 +107,16 @@ typedef struct quorin_label {
 typedef struct quorin_request {
     quorin_value values[QUORIN_FIELD_COUNT]; /* by enum quorin_field */
     quorin_label labels[QUORIN_FIELD_COUNT]; /* by enum quorin_field */
-    int naming;        /* enum quorin_naming */
-    int decimal_comma; /* non-zero: "70,5" in a text is 70.5 */
-    int comma_hint;    /* non-zero: a refused comma suggests --decimal-comma */
+    int naming;                              /* enum quorin_naming */
+    int decimal_comma;                       /* non-zero: "70,5" in a text is 70.5 */
+    int comma_hint; /* non-zero: a refused comma suggests --decimal-comma */
 } quorin_request;
 
 typedef struct quorin_refusal {
-    int field;     /* enum quorin_field: the input, or the first one to check */
-    int reason;    /* enum quorin_reason */
-    int figure;    /* the figure refused (implausible/impossible), else -1 */
-    unsigned check; /* the inputs to check, bit (1 << field) */
+    int field;                        /* enum quorin_field: the input, or the first one to check */
+    int reason;                       /* enum quorin_reason */
+    int figure;                       /* the figure refused (implausible/impossible), else -1 */
+    unsigned check;                   /* the inputs to check, bit (1 << field) */
     char message[QUORIN_MESSAGE_MAX]; /* NUL-terminated UTF-8, cut if longer */
 } quorin_refusal;
 

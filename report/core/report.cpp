@@ -356,20 +356,19 @@ Outcome run(const Request& request) {
     const double index = r.values[bmi];
     if (!(index >= 5.0 && index <= 250.0)) {
         const unsigned check = figures[bmi].inputs;
-        outcome.refusals.push_back(
-            {first_of(check), Reason::implausible_bmi, bmi, check,
-             "the body-mass index of these height and weight is " + number_text(index) +
-                 ", outside 5 to 250: check " + inputs_text(check, request)});
+        outcome.refusals.push_back({first_of(check), Reason::implausible_bmi, bmi, check,
+                                    "the body-mass index of these height and weight is " +
+                                        number_text(index) + ", outside 5 to 250: check " +
+                                        inputs_text(check, request)});
         return outcome;
     }
     for (std::size_t i = 0; i < figure_count; ++i) {
         const Figure& f = figures[i];
         const std::string why = impossible(f, r.values[i], m.weight_kg);
         if (!why.empty()) {
-            outcome.refusals.push_back({first_of(f.inputs), Reason::impossible_figure, i,
-                                        f.inputs,
-                                        why + ", which no person has: check " +
-                                            inputs_text(f.inputs, request)});
+            outcome.refusals.push_back(
+                {first_of(f.inputs), Reason::impossible_figure, i, f.inputs,
+                 why + ", which no person has: check " + inputs_text(f.inputs, request)});
         }
     }
     outcome.accepted = outcome.refusals.empty();

@@ -71,23 +71,23 @@ struct Request {
     // An input's name as the user wrote it (a CSV header's "Weight_KG"),
     // in place of the naming's; empty: the naming's.
     std::string_view labels[field_count];
-    bool decimal_comma = false;    // "70,5" in a text is 70.5
-    bool comma_hint = false;       // a refused comma suggests --decimal-comma
+    bool decimal_comma = false;  // "70,5" in a text is 70.5
+    bool comma_hint = false;     // a refused comma suggests --decimal-comma
     // An absent hydration: the default, or what the host was told.
     double hydration_default = info(Field::hydration_pct).default_value;
 };
 
 // The ids are those of the C face (quorin_report.h): keep them in step.
 enum class Reason : unsigned char {
-    missing,           // no value for an input that has no default
-    not_a_sex,         // not male, female, m, f, 1 or 2
-    not_a_number,      // text that is no number
-    not_whole,         // a fraction for a whole-number input
-    decimal_comma,     // "70,5" where decimal commas are not in use
-    underflow,         // a number too close to zero for a double
-    out_of_range,      // outside the input's range
-    implausible_bmi,   // the body-mass index of height and weight is outside 5 to 250
-    impossible_figure, // a figure no person can have (a negative metabolic rate, ...)
+    missing,            // no value for an input that has no default
+    not_a_sex,          // not male, female, m, f, 1 or 2
+    not_a_number,       // text that is no number
+    not_whole,          // a fraction for a whole-number input
+    decimal_comma,      // "70,5" where decimal commas are not in use
+    underflow,          // a number too close to zero for a double
+    out_of_range,       // outside the input's range
+    implausible_bmi,    // the body-mass index of height and weight is outside 5 to 250
+    impossible_figure,  // a figure no person can have (a negative metabolic rate, ...)
 };
 inline constexpr std::size_t reason_count = 9;
 
@@ -95,17 +95,17 @@ inline constexpr std::size_t reason_count = 9;
 std::string_view reason_name(Reason reason);
 
 struct Refusal {
-    Field field;            // the input read, or the first one to check
+    Field field;  // the input read, or the first one to check
     Reason reason;
-    std::size_t figure;     // the figure refused, or no_figure
-    unsigned check;         // the inputs to check, bit (1 << Field)
-    std::string message;    // "--age: '-1' is out of range (accepted: ...)"
+    std::size_t figure;   // the figure refused, or no_figure
+    unsigned check;       // the inputs to check, bit (1 << Field)
+    std::string message;  // "--age: '-1' is out of range (accepted: ...)"
 };
 
 struct Outcome {
     bool accepted = false;
-    Measurement measurement;  // the inputs read (those that could be)
-    Report report;            // when accepted
+    Measurement measurement;        // the inputs read (those that could be)
+    Report report;                  // when accepted
     std::vector<Refusal> refusals;  // every one, in field order, then the figures'
 };
 

@@ -30,9 +30,7 @@ void start_counter() {
 uint32_t counter() { return 0xFFFFFF - *systick_current; }
 
 // `n` times two instructions.
-void known_loop(uint32_t n) {
-    __asm__ volatile("1: subs %0, %0, #1\n bne 1b" : "+r"(n)::"cc");
-}
+void known_loop(uint32_t n) { __asm__ volatile("1: subs %0, %0, #1\n bne 1b" : "+r"(n)::"cc"); }
 #elif defined(__riscv)
 void start_counter() {}
 uint32_t counter() {
@@ -42,9 +40,7 @@ uint32_t counter() {
                      : "=r"(n));
     return n;
 }
-void known_loop(uint32_t n) {
-    __asm__ volatile("1: addi %0, %0, -1\n bnez %0, 1b" : "+r"(n));
-}
+void known_loop(uint32_t n) { __asm__ volatile("1: addi %0, %0, -1\n bnez %0, 1b" : "+r"(n)); }
 #endif
 
 // The person, read through volatile so that nothing is known at compile
@@ -67,8 +63,8 @@ void chain() {
     const double skeletal = getROSM(age, sex, muscle, 0.0);
     const double lean_water = getVWCOFPC(weight, (fat * weight) / 100.0, 73.0);
     const double protein = getPP(fat, water, bone, weight, age, sex);
-    sink = ((((subcutaneous + skeletal) + lean_water) + protein) + visceral) +
-           (metabolic + body_age);
+    sink =
+        ((((subcutaneous + skeletal) + lean_water) + protein) + visceral) + (metabolic + body_age);
 }
 
 }  // namespace

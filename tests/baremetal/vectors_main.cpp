@@ -2,8 +2,8 @@
 // read from the host through semihosting a block at a time, one line
 //   getBFR i:1 d:4036cccccccccccd i:500 i:30 -> d:4031b66f6b56d5c1
 // per call (`i:` a decimal int, `d:` a double's 16-hex-digit bit pattern,
-// '#' a comment), compared as the host's vector test compares them. The first differences are printed with both bit
-// patterns; the program fails on any difference, on a line it cannot read,
+// '#' a comment), compared as the host's vector test compares them. The first differences are
+// printed with both bit patterns; the program fails on any difference, on a line it cannot read,
 // and on a file with no call in it. No C++ standard library, no heap.
 //
 //   vectors reference-vectors.txt    (the name is fixed at build time)
@@ -133,7 +133,9 @@ bool parse_field(const char* text, char& kind, Value& value) {
         int digits = 0;
         for (; *at != '\0'; ++at, ++digits) {
             const char c = *at;
-            const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+            const int digit = c >= '0' && c <= '9'   ? c - '0'
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                     : -1;
             if (digit < 0) {
                 return false;
             }

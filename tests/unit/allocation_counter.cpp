@@ -16,14 +16,13 @@
 #include <new>
 
 #if defined(__has_feature)
-#  if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
-      __has_feature(memory_sanitizer) || __has_feature(hwaddress_sanitizer)
-#    define QUORIN_SANITIZER_ALLOCATOR 1
-#  endif
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer) || __has_feature(hwaddress_sanitizer)
+#define QUORIN_SANITIZER_ALLOCATOR 1
 #endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || \
-    defined(__SANITIZE_HWADDRESS__)
-#  define QUORIN_SANITIZER_ALLOCATOR 1
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(__SANITIZE_HWADDRESS__)
+#define QUORIN_SANITIZER_ALLOCATOR 1
 #endif
 
 namespace {
@@ -37,8 +36,9 @@ void count_one() { allocation_count.fetch_add(1, std::memory_order_relaxed); }
 
 #if defined(QUORIN_SANITIZER_ALLOCATOR)
 
-extern "C" int __sanitizer_install_malloc_and_free_hooks(
-    void (*malloc_hook)(const volatile void*, std::size_t), void (*free_hook)(const volatile void*));
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
+                                                                             std::size_t),
+                                                         void (*free_hook)(const volatile void*));
 
 namespace {
 
@@ -56,7 +56,7 @@ quorin_test::Counting quorin_test::allocation_counting() {
 #else  // no sanitizer: operator new replaced, and malloc interposed on glibc
 
 #if defined(__GLIBC__)
-#  include <cerrno>
+#include <cerrno>
 
 // glibc's allocator under its own names.
 extern "C" {

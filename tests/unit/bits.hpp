@@ -33,8 +33,8 @@ inline ::testing::AssertionResult SameBits(const char* expected_expr, const char
         return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure()
-           << actual_expr << " is " << describe(actual) << ", expected " << expected_expr
-           << " = " << describe(expected);
+           << actual_expr << " is " << describe(actual) << ", expected " << expected_expr << " = "
+           << describe(expected);
 }
 
 // "getBFR(1, 22.8, 500, 30)", for naming the failing row of a table.

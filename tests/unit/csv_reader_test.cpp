@@ -30,9 +30,8 @@ std::vector<std::string> records(const std::string& input, char delimiter, std::
     std::vector<std::string> out;
     while (reader.next(record)) {
         std::string line = std::to_string(record.line) +
-                           (record.last_line != record.line
-                                ? "-" + std::to_string(record.last_line)
-                                : std::string()) +
+                           (record.last_line != record.line ? "-" + std::to_string(record.last_line)
+                                                            : std::string()) +
                            " <" + std::string(record.text) + ">";
         for (const auto& field : record.fields) {
             line += " [" + std::string(field.quoted ? "q:" : "") + std::string(field.text) + "]";
@@ -74,12 +73,11 @@ TEST(CsvReader, SameRecordsWhateverTheReadSize) {
 TEST(CsvReader, LinesAndFaults) {
     // One reference reading, so that a fault shared by every block size
     // is caught too.
-    EXPECT_EQ(records(inputs[0], ',', 3),
-              (std::vector<std::string>{
-                  "1 <a,b,c> [a] [b] [c]",
-                  "2-3 <1,\"x\r\ny\",3> [1] [q:x\r\ny] [3] quote 2-3",
-                  "5 <4,\"q\"\"q\",> [4] [q:q\"q] []",
-              }));
+    EXPECT_EQ(records(inputs[0], ',', 3), (std::vector<std::string>{
+                                              "1 <a,b,c> [a] [b] [c]",
+                                              "2-3 <1,\"x\r\ny\",3> [1] [q:x\r\ny] [3] quote 2-3",
+                                              "5 <4,\"q\"\"q\",> [4] [q:q\"q] []",
+                                          }));
     EXPECT_EQ(records(inputs[2], ',', 5),
               (std::vector<std::string>{
                   "1 <a,b> [a] [b]",
@@ -100,12 +98,11 @@ TEST(CsvReader, LinesAndFaults) {
                   "6-7 <\"open\nlast\n> [q:open\nlast\n] quote 6-0 fault 0: a quoted field is "
                   "not closed at the end of the input",
               }));
-    EXPECT_EQ(records(inputs[3], ';', 2),
-              (std::vector<std::string>{
-                  "1 <a;b> [a] [b]",
-                  "2 <1;\"2;3\"> [1] [q:2;3]",
-                  "4 <4;5> [4] [5]",
-              }));
+    EXPECT_EQ(records(inputs[3], ';', 2), (std::vector<std::string>{
+                                              "1 <a;b> [a] [b]",
+                                              "2 <1;\"2;3\"> [1] [q:2;3]",
+                                              "4 <4;5> [4] [5]",
+                                          }));
 }
 
 }  // namespace

@@ -64,7 +64,8 @@ int main(void) {
               strcmp(quorin_figure_key(result.refusals[0].figure), "bmr_kcal") == 0 &&
               (result.refusals[0].check & (1u << QUORIN_IMPEDANCE_OHM)) != 0,
           "refused for bmr_kcal, the impedance among the inputs to check");
-    check(strstr(result.refusals[0].message, "check --sex, --age, --height, --weight and --impedance") != NULL,
+    check(strstr(result.refusals[0].message,
+                 "check --sex, --age, --height, --weight and --impedance") != NULL,
           "the message names the options to check");
 
     quorin_request_init(&request);
@@ -77,7 +78,8 @@ int main(void) {
               result.refusals[3].field == QUORIN_WEIGHT_KG &&
               result.refusals[3].reason == QUORIN_OUT_OF_RANGE && result.refusals[3].figure == -1,
           "fields and reasons in field order");
-    check(strcmp(result.refusals[3].message, "weight_kg: 0.5 is out of range (accepted: 1 to 700 kg)") == 0,
+    check(strcmp(result.refusals[3].message,
+                 "weight_kg: 0.5 is out of range (accepted: 1 to 700 kg)") == 0,
           "a number is shown as itself");
     check(strcmp(quorin_reason_name(QUORIN_OUT_OF_RANGE), "out_of_range") == 0 &&
               strcmp(quorin_field_name(QUORIN_WEIGHT_KG, QUORIN_NAMING_JS), "weightKg") == 0 &&

@@ -46,9 +46,9 @@ int main() {
             continue;
         }
         std::printf("%s\"%s\": {\"%s\": %s, \"max\": %s, \"unit\": \"%s\", \"integer\": %s", comma,
-                    std::string(name_of(f.id, Naming::json)).c_str(), f.low_included ? "min" : "above",
-                    number(f.low).c_str(), number(f.high).c_str(), std::string(f.unit).c_str(),
-                    f.integer ? "true" : "false");
+                    std::string(name_of(f.id, Naming::json)).c_str(),
+                    f.low_included ? "min" : "above", number(f.low).c_str(), number(f.high).c_str(),
+                    std::string(f.unit).c_str(), f.integer ? "true" : "false");
         if (f.has_default) {
             std::printf(", \"default\": %s", number(f.default_value).c_str());
         }
@@ -58,12 +58,13 @@ int main() {
     std::printf("}, \"figures\": [");
     for (std::size_t i = 0; i < figure_count; ++i) {
         const Figure& f = figures[i];
-        std::printf("%s{\"key\": \"%s\", \"label\": \"%s\", \"unit\": \"%s\", \"decimals\": %d, "
-                    "\"gate\": %s, \"lower\": %s, \"upper\": %s}",
-                    i ? ", " : "", std::string(f.key).c_str(), std::string(f.label).c_str(),
-                    std::string(f.unit).c_str(), f.decimals,
-                    f.gated ? std::to_string(f.gate_age).c_str() : "null",
-                    bounds(f.lower, f.lower_count).c_str(), bounds(f.upper, f.upper_count).c_str());
+        std::printf(
+            "%s{\"key\": \"%s\", \"label\": \"%s\", \"unit\": \"%s\", \"decimals\": %d, "
+            "\"gate\": %s, \"lower\": %s, \"upper\": %s}",
+            i ? ", " : "", std::string(f.key).c_str(), std::string(f.label).c_str(),
+            std::string(f.unit).c_str(), f.decimals,
+            f.gated ? std::to_string(f.gate_age).c_str() : "null",
+            bounds(f.lower, f.lower_count).c_str(), bounds(f.upper, f.upper_count).c_str());
     }
     std::printf("]}\n");
     return 0;

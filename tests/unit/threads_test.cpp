@@ -44,7 +44,8 @@ TEST(Threads, ConcurrentCallsGiveIdenticalBits) {
         double weight;
         int impedance;
     };
-    const Person people[] = {{1, 30, 175, 70.0, 500}, {2, 12, 158, 48.0, 600}, {2, 61, 149, 88.3, 431}};
+    const Person people[] = {
+        {1, 30, 175, 70.0, 500}, {2, 12, 158, 48.0, 600}, {2, 61, 149, 88.3, 431}};
 
     std::vector<std::vector<std::uint64_t>> expected;
     for (const Person& p : people) {

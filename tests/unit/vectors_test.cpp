@@ -229,8 +229,8 @@ TEST_P(ReferenceVectors, EveryCallMatchesBitForBit) {
                 break;
         }
     }
-    EXPECT_EQ(0, differing) << differing << " of " << found->second.size() << " calls of "
-                            << name << " differ from the reference";
+    EXPECT_EQ(0, differing) << differing << " of " << found->second.size() << " calls of " << name
+                            << " differ from the reference";
 }
 
 INSTANTIATE_TEST_SUITE_P(Exports, ReferenceVectors, ::testing::ValuesIn(checked_names()),

@@ -116,8 +116,8 @@ int write_output(std::string_view command, const std::string& text) {
     if (!written || std::fflush(stdout) != 0) {
         const int error = errno;
         std::fprintf(stderr, "quorin: %.*s%scannot write the output: %s\n",
-                     static_cast<int>(command.size()), command.data(),
-                     command.empty() ? "" : ": ", std::strerror(error));
+                     static_cast<int>(command.size()), command.data(), command.empty() ? "" : ": ",
+                     std::strerror(error));
         return exit_output_incomplete;
     }
     return exit_success;

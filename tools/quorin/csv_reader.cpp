@@ -208,8 +208,10 @@ bool CsvReader::next(CsvRecord& record) {
         if (parse(data + begin_, data + end_, record, stop) == Parse::incomplete) {
             if (end_ - begin_ >= max_record_bytes) {
                 if (in_quotes_) {
-                    throw CsvReadError("a quoted field longer than 8 MiB (is a quote never "
-                                       "closed?)", 0);
+                    throw CsvReadError(
+                        "a quoted field longer than 8 MiB (is a quote never "
+                        "closed?)",
+                        0);
                 }
                 record.line = line_;
                 skip_line();
@@ -236,8 +238,8 @@ bool CsvReader::next(CsvRecord& record) {
             record.quote_closed += record.quote_closed != 0 ? line_ - 1 : 0;
         }
         line_ += 1 + breaks_;
-        const bool blank = record.fields.size() == 1 && !record.fields[0].quoted &&
-                           record.fields[0].text.empty();
+        const bool blank =
+            record.fields.size() == 1 && !record.fields[0].quoted && record.fields[0].text.empty();
         if (!blank) {
             return true;
         }
@@ -248,8 +250,8 @@ void CsvReader::skip_line() {
     line_ += breaks_;  // inside the quoted fields before the long part
     for (;;) {
         const char* const data = buffer_.data();
-        const auto* const lf = static_cast<const char*>(
-            std::memchr(data + begin_, '\n', end_ - begin_));
+        const auto* const lf =
+            static_cast<const char*>(std::memchr(data + begin_, '\n', end_ - begin_));
         const auto* const cr = static_cast<const char*>(
             std::memchr(data + begin_, '\r', (lf != nullptr ? lf : data + end_) - (data + begin_)));
         const char* const line_break = cr != nullptr ? cr : lf;

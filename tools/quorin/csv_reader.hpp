@@ -32,8 +32,8 @@ struct CsvField {
 
 struct CsvRecord {
     std::vector<CsvField> fields;
-    std::string_view text;   // the whole record as read, without its line break
-    std::uint64_t line = 0;  // the input line it starts on, the first being 1
+    std::string_view text;        // the whole record as read, without its line break
+    std::uint64_t line = 0;       // the input line it starts on, the first being 1
     std::uint64_t last_line = 0;  // the line it ends on
     // The first quoted field that holds a line break: the lines its quotes
     // open and close on (closed 0: never closed); 0 and 0 when none does.
@@ -104,10 +104,10 @@ private:
     std::size_t begin_ = 0;        // first unparsed byte in buffer_
     std::size_t end_ = 0;          // end of the bytes read into buffer_
     bool at_end_ = false;
-    bool started_ = false;         // the byte-order mark has been looked for
+    bool started_ = false;  // the byte-order mark has been looked for
     std::uint64_t line_ = 1;
-    std::uint64_t breaks_ = 0;     // line breaks inside the record's quotes
-    bool in_quotes_ = false;       // an incomplete record ends inside quotes
+    std::uint64_t breaks_ = 0;  // line breaks inside the record's quotes
+    bool in_quotes_ = false;    // an incomplete record ends inside quotes
     std::uint64_t bytes_read_ = 0;
 };
 

@@ -27,9 +27,13 @@ double parse_as<double>(std::string_view what, std::string_view text) {
 template <typename T>
 const char* type_name();
 template <>
-const char* type_name<int>() { return "int"; }
+const char* type_name<int>() {
+    return "int";
+}
 template <>
-const char* type_name<double>() { return "double"; }
+const char* type_name<double>() {
+    return "double";
+}
 
 // "getBFR: impedance" for the message about a bad third argument.
 std::string argument_label(const Export& self, std::size_t index) {
@@ -53,8 +57,7 @@ constexpr std::size_t arity(R (*)(A...)) {
 
 template <auto function>
 Result call(const Export& self, const std::vector<std::string_view>& arguments) {
-    return call_with(function, self, arguments,
-                     std::make_index_sequence<arity(function)>{});
+    return call_with(function, self, arguments, std::make_index_sequence<arity(function)>{});
 }
 
 template <typename R, typename... A>

@@ -21,12 +21,9 @@ struct MeasuredOption {
 };
 
 inline constexpr MeasuredOption measured_options[] = {
-    {quorin_report::Field::sex, "SEX"},
-    {quorin_report::Field::age, "YEARS"},
-    {quorin_report::Field::height_cm, "CM"},
-    {quorin_report::Field::weight_kg, "KG"},
-    {quorin_report::Field::impedance_ohm, "OHM"},
-    {quorin_report::Field::hydration_pct, "PCT"},
+    {quorin_report::Field::sex, "SEX"},           {quorin_report::Field::age, "YEARS"},
+    {quorin_report::Field::height_cm, "CM"},      {quorin_report::Field::weight_kg, "KG"},
+    {quorin_report::Field::impedance_ohm, "OHM"}, {quorin_report::Field::hydration_pct, "PCT"},
 };
 
 struct ReportRequest {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "algorithm-quorin.h"
-#include "exit_status.hpp"
 #include "commands.hpp"
+#include "exit_status.hpp"
 #include "exports.hpp"
 #include "format.hpp"
 #include "report.hpp"
@@ -82,7 +82,9 @@ std::string call_section() {
         "Call:\n"
         "  Evaluates one export with raw arguments in its own order, the\n"
         "  integrator's check of a single figure, and prints its result:\n"
-        "  " + int_names + " give an int; the others a double, in its\n"
+        "  " +
+        int_names +
+        " give an int; the others a double, in its\n"
         "  shortest round-trip form (nan for any NaN; -0 keeps its sign). Int\n"
         "  arguments take any int, double arguments any double, nan, inf and -inf.\n"
         "\n"
@@ -141,8 +143,8 @@ std::string usage_text() {
 }
 
 std::string report_usage_text() {
-    return std::string("Usage: ") + report_synopsis + "\n\n" + report_section() +
-           help_entry() + exit_status + "\nExample:\n" + report_example;
+    return std::string("Usage: ") + report_synopsis + "\n\n" + report_section() + help_entry() +
+           exit_status + "\nExample:\n" + report_example;
 }
 
 std::string call_usage_text() {

@@ -1,8 +1,8 @@
 #include "batch/batch.hpp"
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
-#include <csignal>
 #include <memory>
 #include <string>
 
@@ -147,8 +147,8 @@ std::string summary(const Counts& counts, std::uint64_t written) {
         case Ending::complete:
             break;
         case Ending::signal:
-            text += "; stopped by " + signal_name(StopSignals::received()) + " at input line " +
-                    line;
+            text +=
+                "; stopped by " + signal_name(StopSignals::received()) + " at input line " + line;
             break;
         case Ending::read_failed:
             text += "; reading stopped at input line " + line;
@@ -271,7 +271,9 @@ std::string batch_section() {
            "                     notes as key:mark;key:mark (the default); jsonl: one\n"
            "                     report --json object a line, the other columns as\n"
            "                     strings under \"input\"\n"
-           "  --hydration PCT    for rows without their own (default " + hydration_default + ")\n"
+           "  --hydration PCT    for rows without their own (default " +
+           hydration_default +
+           ")\n"
            "  --delimiter DELIM  , (the default), ; or tab, for the input and the output\n"
            "  --decimal-comma    read 70,5 as 70.5, and write the figures so (with\n"
            "                     --delimiter ';' only)\n"

@@ -108,11 +108,12 @@ Columns map_columns(const CsvRecord& header) {
     }
     for (std::size_t input = 0; input < input_count; ++input) {
         if (!found[input] && static_cast<Input>(input) != Input::hydration) {
-            throw UsageError(std::string("no column '") +
-                             std::string(quorin_report::name_of(static_cast<quorin_report::Field>(input),
-                                                                quorin_report::Naming::column)) +
-                             "' in the header (it needs sex, age, height_cm, weight_kg and "
-                             "impedance; hydration is optional)");
+            throw UsageError(
+                std::string("no column '") +
+                std::string(quorin_report::name_of(static_cast<quorin_report::Field>(input),
+                                                   quorin_report::Naming::column)) +
+                "' in the header (it needs sex, age, height_cm, weight_kg and "
+                "impedance; hydration is optional)");
         }
     }
     columns.has_hydration = found[static_cast<std::size_t>(Input::hydration)];

@@ -18,9 +18,9 @@ enum class Input : std::size_t { sex, age, height_cm, weight_kg, impedance, hydr
 constexpr std::size_t input_count = 6;
 
 struct Columns {
-    std::vector<std::string> names;  // every header field as written
-    std::vector<bool> name_quoted;   // each in quotes in the header
-    std::string header_text;         // the header line as read
+    std::vector<std::string> names;    // every header field as written
+    std::vector<bool> name_quoted;     // each in quotes in the header
+    std::string header_text;           // the header line as read
     std::size_t of[input_count] = {};  // the column of each input
     bool has_hydration = false;
     std::vector<std::size_t> passed;  // the other columns, in order

@@ -45,20 +45,20 @@ BatchRequest parse_batch_options(const std::vector<std::string_view>& words) {
     };
     BatchRequest request;
     std::string_view hydration_text;
-    const Scanned scanned = scan_command_line(
-        words, accepted, Positionals::allowed, [&](std::size_t index, std::string_view text) {
-            switch (index) {
-                case format:
-                    request.format = format_of(text);
-                    break;
-                case hydration:
-                    hydration_text = text;
-                    break;
-                default:
-                    request.delimiter = delimiter_of(text);
-                    break;
-            }
-        });
+    const Scanned scanned = scan_command_line(words, accepted, Positionals::allowed,
+                                              [&](std::size_t index, std::string_view text) {
+                                                  switch (index) {
+                                                      case format:
+                                                          request.format = format_of(text);
+                                                          break;
+                                                      case hydration:
+                                                          hydration_text = text;
+                                                          break;
+                                                      default:
+                                                          request.delimiter = delimiter_of(text);
+                                                          break;
+                                                  }
+                                              });
     request.help = scanned.help;
     request.decimal_comma = scanned.given[decimal_comma];
     request.replace_figures = scanned.given[replace];

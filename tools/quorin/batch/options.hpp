@@ -21,9 +21,9 @@ struct BatchRequest {
     BatchFormat format = BatchFormat::csv;
     std::optional<double> hydration_pct;  // for rows without their own
     char delimiter = ',';
-    bool decimal_comma = false;  // "70,5" read as 70.5 (only with ';'), figures written so
+    bool decimal_comma = false;    // "70,5" read as 70.5 (only with ';'), figures written so
     bool replace_figures = false;  // input columns named like figures left out
-    bool quiet = false;          // no progress line, no summary
+    bool quiet = false;            // no progress line, no summary
     bool help = false;
 };
 

@@ -11,9 +11,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto redraw_interval = std::chrono::milliseconds(100);
 
-void to_stderr(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stderr);
-}
+void to_stderr(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
 }  // namespace
 

@@ -54,7 +54,7 @@ bool is_utf8(std::string_view text) {
 std::size_t figures_bytes() {
     std::size_t bytes = 2 + 1;  // notes' quotes, newline
     for (const Figure& f : figures) {
-        bytes += 1 + shortest_max;                             // delimiter, number
+        bytes += 1 + shortest_max;                                            // delimiter, number
         bytes += f.key.size() + 1 + mark_name(Mark::lower_bound).size() + 1;  // notes
     }
     return bytes + 1;
@@ -98,8 +98,7 @@ bool record_problem(const CsvRecord& record, const Columns& columns, char delimi
     return false;
 }
 
-RowReader::RowReader(const Columns& columns, const BatchRequest& request)
-    : columns_(columns) {
+RowReader::RowReader(const Columns& columns, const BatchRequest& request) : columns_(columns) {
     rule_.naming = quorin_report::Naming::column;
     rule_.decimal_comma = request.decimal_comma;
     rule_.comma_hint = request.delimiter == ';';
@@ -180,12 +179,13 @@ RowWriter::RowWriter(const Columns& columns, const BatchRequest& request, BlockW
         }
         bool clashes = name == "sex" || name == "sex_code";
         for (const quorin_report::FieldInfo& field : quorin_report::fields) {
-            clashes = clashes || name == field.names[static_cast<std::size_t>(quorin_report::Naming::json)];
+            clashes = clashes ||
+                      name == field.names[static_cast<std::size_t>(quorin_report::Naming::json)];
         }
         if (clashes) {
             throw UsageError("column " + quoted(name) +
-                             " would clash with the measurement's own \"" +
-                             name + "\" in \"input\"; rename it");
+                             " would clash with the measurement's own \"" + name +
+                             "\" in \"input\"; rename it");
         }
     }
 }

@@ -59,8 +59,7 @@ public:
     // A written row; false with the reason in 'why' when it cannot be
     // written in this format (a passed-through field that is not UTF-8 in
     // JSON Lines).
-    bool row(const CsvRecord& record, const Measurement& m, const Report& report,
-             std::string& why);
+    bool row(const CsvRecord& record, const Measurement& m, const Report& report, std::string& why);
 
 private:
     // The input columns of a CSV line: the record as read, or without
@@ -76,10 +75,10 @@ private:
     char delimiter_;
     bool decimal_comma_;  // figures written with decimal commas
     BlockWriter& out_;
-    std::vector<bool> left_out_;        // per column: replaced by fresh figures
-    std::vector<std::size_t> passed_;   // the passed-through columns written
-    std::string line_;                  // a JSON line and the passed-through
-    std::vector<JsonText> more_;        // columns of it, reused: no allocation once grown
+    std::vector<bool> left_out_;       // per column: replaced by fresh figures
+    std::vector<std::size_t> passed_;  // the passed-through columns written
+    std::string line_;                 // a JSON line and the passed-through
+    std::vector<JsonText> more_;       // columns of it, reused: no allocation once grown
 };
 
 }  // namespace quorin_tool

@@ -85,13 +85,9 @@ StopSignals::~StopSignals() {
 #endif
 }
 
-int StopSignals::received() {
-    return stop_signal;
-}
+int StopSignals::received() { return stop_signal; }
 
-int StopSignals::wake_fd() {
-    return wake_pipe[0];
-}
+int StopSignals::wake_fd() { return wake_pipe[0]; }
 
 void StopSignals::die() {
     const int s = stop_signal;

@@ -12,7 +12,9 @@ BlockWriter::BlockWriter(int fd, std::size_t block_bytes)
     : deliver_(write_to_fd), fd_(fd), block_bytes_(block_bytes), buffer_(block_bytes + 4096) {}
 
 BlockWriter::BlockWriter(std::string& into, std::size_t block_bytes)
-    : deliver_(append_to_string), into_(&into), block_bytes_(block_bytes),
+    : deliver_(append_to_string),
+      into_(&into),
+      block_bytes_(block_bytes),
       buffer_(block_bytes + 4096) {}
 
 void BlockWriter::make_room(std::size_t bytes) {
