@@ -7,6 +7,9 @@
 #   algorithm-quorin-<version>.tgz                  npm pack, wasm preset
 #   algorithm-quorin-<version>.tar.gz               Python sdist
 #   algorithm_quorin-<version>-cp3*-*.whl           Python wheel, built from that sdist
+#   algorithm-quorin-<version>.jar                  Maven, java preset: Java with its natives
+#   algorithm-quorin-<version>.pom                  the jar's pom, its version written in
+#   algorithm-quorin-<version>.aar                  the Android archive, java preset
 #   algorithm-quorin-<version>-source.tar.gz        git archive of the commit
 #   SHA256SUMS                                      sha256sum of every file above
 #
@@ -75,7 +78,11 @@ else
     cp "$wheel" "$out/"
 fi
 
-# The jar and the Android archive join the set here.
+echo "== release set: the jar, its pom and the Android archive"
+cmake --preset java -B "$work/java" "${only[@]}" >/dev/null
+cmake --build "$work/java" -j "$jobs" --target java_jar java_aar
+cp "$work/java/java/maven/algorithm-quorin-$version.jar" "$work/java/java/maven/algorithm-quorin-$version.pom" \
+   "$work/java/java/algorithm-quorin-$version.aar" "$out/"
 
 echo "== release set: source archive"
 git archive --format=tar.gz --prefix="algorithm-quorin-$version/" \
