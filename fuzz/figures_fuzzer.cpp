@@ -118,21 +118,12 @@ public:
             case 1:  // two decimals, as typed in
                 return in_.ConsumeIntegralInRange(low * 100, high * 100) / 100.0;
             case 2: {
-                static constexpr double awkward[] = {0.0,
-                                                     -0.0,
-                                                     1.0,
-                                                     -1.0,
-                                                     inf,
-                                                     -inf,
-                                                     nan,
-                                                     1e300,
-                                                     -1e300,
-                                                     1e-300,
-                                                     2.2250738585072014e-308,
-                                                     1e-310,
-                                                     5e-324,
-                                                     std::numeric_limits<double>::max(),
-                                                     -std::numeric_limits<double>::max()};
+                // clang-format off
+                static constexpr double awkward[] = {
+                    0.0,   -0.0,    1.0,      -1.0,     inf,     -inf,    nan,    1e300,
+                    -1e300, 1e-300, 2.2250738585072014e-308, 1e-310, 5e-324,
+                    std::numeric_limits<double>::max(), -std::numeric_limits<double>::max()};
+                // clang-format on
                 return awkward[in_.ConsumeIntegralInRange<std::size_t>(0, std::size(awkward) - 1)];
             }
             default: {
