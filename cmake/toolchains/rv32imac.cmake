@@ -3,7 +3,7 @@
 # picolibc, the test programs on qemu-system-riscv32's virt board.
 set(_quorin_triple riscv64-unknown-elf)
 set(_quorin_cpu_flags -march=rv32imac -mabi=ilp32)
-set(_quorin_libc_flags --specs=picolibc.specs)
+set(_quorin_c_library picolibc)
 set(QUORIN_BAREMETAL_QEMU qemu-system-riscv32 -M virt -bios none)
 set(QUORIN_BAREMETAL_RAM 0x80000000 0x4000000)
 # Doubles are multiplied by this routine of libgcc, one rounding per product.
