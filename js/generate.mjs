@@ -3,6 +3,7 @@
 // report each keep one home:
 //
 //   signatures.js          the exports and their typed parameters
+//   functions.js           the exports with their int parameters checked
 //   algorithm-quorin.js    the package's entry: one named export per function
 //   report-description.js  ranges, figures, gates and bounds of a report (report/report.json)
 //   algorithm-quorin.d.ts  declarations, documented as include/algorithm-quorin.h documents them
@@ -46,6 +47,14 @@ function declaration({ name, result, params }) {
     return `/**\n${doc.map((l) => ` *${l ? ` ${l}` : ''}`).join('\n')}\n */\nexport function ${name}(${args}): number;\n`;
 }
 
+// many.<name>: the export over arrays, its int parameters as IntColumn.
+function manyDeclaration({ name, result, params }) {
+    const args = params.map((p) => `${p.name}: ${p.type === 'int' ? 'IntColumn' : 'DoubleColumn'}`).join(', ');
+    const array = result === 'int' ? 'Int32Array' : 'Float64Array';
+    return `    /** ${name} over arrays, element by element, into out (made when left out). */\n` +
+        `    ${name}(${args}, out?: ${array}): ${array};\n`;
+}
+
 const rangeDoc = (key, r) => {
     const span = 'min' in r ? `from ${r.min} to ${r.max}` : `above ${r.above}, at most ${r.max}`;
     const dflt = 'default' in r ? `, default ${r.default}` : '';
@@ -57,22 +66,43 @@ const resultOf = (fn) => signatures.find((s) => s.name === fn).result;
 
 const dts = readFileSync(template, 'utf8')
     .replace('/* @FUNCTIONS@ */\n', signatures.map(declaration).join('\n'))
+    .replace('/* @MANY@ */\n', signatures.map(manyDeclaration).join(''))
     .replace('/* @INPUT_FIELDS@ */\n', Object.entries(report.ranges).map(([k, r]) => rangeDoc(k, r)).join(''))
     .replace('/* @FIGURE_FIELDS@ */\n', report.figures.map(figureDoc).join(''))
     .replace('/* @FIGURE_KEYS@ */', report.figures.map((f) => `'${f.key}'`).join(' | '));
 if (dts.includes('@FUNCTIONS@') || dts.includes('/* @')) throw new Error(`${template}: a placeholder was left`);
 
+// Each export wrapped in a function of its own, written out: one test per
+// int parameter, then the call with exactly its arguments. A function of
+// its own gives each wrapper its own call feedback, so V8 inlines the call
+// into WebAssembly; a wrapper shared by several exports (made by one
+// closure) would see several targets and call each through the generic path.
+function checkedFunctions() {
+    let text = "import { raw, isInt32, refuseInt } from './binding.js';\n";
+    for (const { name, params } of signatures) {
+        const args = params.map((p) => p.name).join(', ');
+        text += `\nconst ${name}Raw = raw.${name};\nexport function ${name}(${args}) {\n`;
+        for (const p of params.filter((q) => q.type === 'int')) {
+            text += `    if (!isInt32(${p.name})) refuseInt('${name}', '${p.name}', ${p.name});\n`;
+        }
+        text += `    return ${name}Raw(${args});\n}\n`;
+    }
+    return text;
+}
+
 const files = {
     'signatures.js':
         generated('src/exports.list') +
         `export default ${JSON.stringify(signatures, null, 1)};\n`,
+    'functions.js': generated('src/exports.list') + checkedFunctions(),
     'algorithm-quorin.js':
         generated('src/exports.list') +
         '// The functions of the native library, from the same source compiled\n' +
-        '// to WebAssembly: same names, same parameter order, same bits.\n' +
-        "import { functions } from './binding.js';\n\n" +
-        signatures.map((s) => `export const ${s.name} = functions.${s.name};\n`).join('') +
-        "\nexport { report, reportDisplay, reportDescription, readHistory, batchCsv, shownNumber } from './report.js';\n",
+        '// to WebAssembly: same names, same parameter order, same bits; `many`\n' +
+        '// runs each over arrays inside WebAssembly.\n' +
+        `export { ${signatures.map((s) => s.name).join(', ')} } from './functions.js';\n` +
+        "export { many } from './many.js';\n" +
+        "export { report, reportDisplay, reportDescription, readHistory, batchCsv, shownNumber } from './report.js';\n",
     'report-description.js': generated('report/report.json') + `export default ${JSON.stringify(report)};\n`,
     'algorithm-quorin.d.ts': generated('src/exports.list, include/algorithm-quorin.h and report/report.json') + dts,
 };

@@ -4,22 +4,11 @@
 // display and messages as quorin. This file only turns JavaScript values
 // into the core's inputs and its answer into JavaScript values.
 import description from './report-description.js';
+import { wasmBytes } from './wasm-file.js';
 
 export { description as reportDescription };
 
 const wasmUrl = new URL('./algorithm-quorin-report.wasm', import.meta.url);
-
-async function wasmBytes() {
-    if (wasmUrl.protocol === 'file:') {
-        const { readFile } = await import('node:fs/promises');
-        return readFile(wasmUrl);
-    }
-    const response = await fetch(wasmUrl);
-    if (!response.ok) {
-        throw new Error(`algorithm-quorin: ${wasmUrl}: ${response.status} ${response.statusText}`);
-    }
-    return response.arrayBuffer();
-}
 
 // The C library's stdio and environment, which the core never calls: a
 // call fails rather than does anything.
@@ -43,7 +32,7 @@ const wasi = {
 // Memory may grow during a call; every view here is made afresh from
 // core.memory.buffer, so there is nothing to redo.
 const env = { emscripten_notify_memory_growth: () => {} };
-const { instance } = await WebAssembly.instantiate(await wasmBytes(), { env, wasi_snapshot_preview1: wasi });
+const { instance } = await WebAssembly.instantiate(await wasmBytes(wasmUrl), { env, wasi_snapshot_preview1: wasi });
 const core = instance.exports;
 core._initialize();
 
@@ -82,12 +71,12 @@ function withTexts(texts, run) {
     }
 }
 
-// Runs the core on values by field id (undefined or null: absent), with
-// the host's labels by field id for its messages; the refusals as an
-// error, or nothing thrown when accepted.
-function runCore(values, naming, decimalComma = false, labels = []) {
+// Begins a request of values by field id (undefined or null: absent),
+// with the host's labels by field id for its messages. Texts stay in the
+// module until `run` returns.
+function withRequest(values, naming, decimalComma, labels, run) {
     core.qr_begin(naming, decimalComma ? 1 : 0);
-    const accepted = withTexts(values, (setText) => {
+    return withTexts(values, (setText) => {
         values.forEach((value, field) => {
             if (value === undefined || value === null) return;
             if (typeof value === 'number') core.qr_set_number(field, value);
@@ -96,10 +85,13 @@ function runCore(values, naming, decimalComma = false, labels = []) {
         labels.forEach((label, field) => {
             if (label !== undefined) setText(field, String(label), core.qr_set_label);
         });
-        return core.qr_run() === 1;
+        return run();
     });
-    if (accepted) return;
-    const refusals = Array.from({ length: core.qr_refusal_count() }, (_, i) => {
+}
+
+// The current result's refusals, as report() gives them.
+function refusalsOfResult() {
+    return Array.from({ length: core.qr_refusal_count() }, (_, i) => {
         const figure = core.qr_refusal_figure(i);
         const check = core.qr_refusal_check(i);
         return {
@@ -109,9 +101,18 @@ function runCore(values, naming, decimalComma = false, labels = []) {
             message: cString(core.qr_refusal_message(i)),
         };
     });
-    const error = new RangeError(`report: ${refusals.map((r) => r.message).join('; ')}`);
+}
+
+// Runs the core on one measurement; the refusals, empty when accepted.
+function runCore(values, naming, decimalComma = false, labels = []) {
+    const accepted = withRequest(values, naming, decimalComma, labels, () => core.qr_run() === 1);
+    return accepted ? [] : refusalsOfResult();
+}
+
+function refusalError(where, refusals) {
+    const error = new RangeError(`${where}: ${refusals.map((r) => r.message).join('; ')}`);
     error.refusals = refusals;
-    throw error;
+    return error;
 }
 
 // The current result (the last report run, or the history row selected).
@@ -134,9 +135,9 @@ function accepted() {
     return result;
 }
 
-function valuesOf(measurement, keys) {
+function valuesOf(measurement, keys, where = 'report') {
     if (measurement === null || typeof measurement !== 'object') {
-        throw new TypeError(`report: expected an object such as { sex: 'male', age: 30, heightCm: 175, weightKg: 70, impedance: 500 }, got ${measurement === null ? 'null' : typeof measurement}`);
+        throw new TypeError(`${where}: expected an object such as { sex: 'male', age: 30, heightCm: 175, weightKg: 70, impedance: 500 }, got ${measurement === null ? 'null' : typeof measurement}`);
     }
     return keys.map((key) => measurement[key]);
 }
@@ -152,7 +153,8 @@ function valuesOf(measurement, keys) {
  */
 export function report(measurement, { decimalComma = false, labels = {} } = {}) {
     const values = valuesOf(measurement, jsKeys).map((v) => (v === '' ? undefined : v));
-    runCore(values, NAMING_JS, decimalComma, jsKeys.map((key) => labels[key]));
+    const refusals = runCore(values, NAMING_JS, decimalComma, jsKeys.map((key) => labels[key]));
+    if (refusals.length > 0) throw refusalError('report', refusals);
     return accepted();
 }
 
@@ -232,4 +234,100 @@ export function batchCsv(input) {
     } finally {
         core.qr_batch_release();
     }
+}
+
+const isColumn = (value) => Array.isArray(value) || (ArrayBuffer.isView(value) && !(value instanceof DataView));
+
+/**
+ * Reports over columns (many.report): {sex, age, heightCm, weightKg,
+ * impedance, hydration}, each an array (all of one length) or one value
+ * for every row, the values as report() takes them. Numbers go to the core
+ * a block of rows at a time inside the module; a row with a text or a hole
+ * in a column ('male', '', null) is read on its own, by the same rules.
+ * Returns {length, accepted, figures, marks, markNames, refused}: accepted
+ * a Uint8Array (1: accepted), figures and marks by figure key, a
+ * Float64Array of values (NaN where refused) and a Uint8Array of marks
+ * (markNames[code]: undefined, 'age_gate', 'lower_bound', 'upper_bound'),
+ * and refused the refused rows as {row, refusals}, refusals as report()'s
+ * RangeError lists them.
+ */
+export function reportColumns(columns, { decimalComma = false, labels = {} } = {}) {
+    const where = 'many.report';
+    const values = valuesOf(columns, jsKeys, where);
+    const labelList = jsKeys.map((key) => labels[key]);
+    let length = -1;
+    let lengthFrom;
+    values.forEach((value, f) => {
+        if (!isColumn(value)) return;
+        if (length === -1) {
+            length = value.length;
+            lengthFrom = jsKeys[f];
+        } else if (value.length !== length) {
+            throw new RangeError(`${where}: ${jsKeys[f]} has ${value.length} rows, ${lengthFrom} has ${length}`);
+        }
+    });
+    if (length === -1) length = 1;
+
+    const alone = new Set();
+    const numeric = values.map((value) => {
+        if (!isColumn(value)) return undefined;
+        if (ArrayBuffer.isView(value)) return value;
+        const column = new Float64Array(length);
+        for (let i = 0; i < length; i++) {
+            const element = value[i];
+            if (typeof element === 'number') column[i] = element;
+            else alone.add(i);
+        }
+        return column;
+    });
+    const shared = values.map((value) => (isColumn(value) || value === '' ? undefined : value));
+    let mask = 0;
+    numeric.forEach((column, f) => {
+        if (column) mask |= 1 << f;
+    });
+
+    const figures = Object.fromEntries(figureKeys.map((key) => [key, new Float64Array(length)]));
+    const marks = Object.fromEntries(figureKeys.map((key) => [key, new Uint8Array(length)]));
+    const accepted = new Uint8Array(length);
+    const figureColumns = figureKeys.map((key) => figures[key]);
+    const markColumns = figureKeys.map((key) => marks[key]);
+
+    const block = core.qr_many_block();
+    withRequest(shared, NAMING_JS, decimalComma, labelList, () => {
+        for (let start = 0; start < length; start += block) {
+            const count = Math.min(block, length - start);
+            // Views made afresh for each block: a report may grow the memory.
+            const inputs = new Float64Array(core.memory.buffer, core.qr_many_inputs(), FIELD_COUNT * block);
+            numeric.forEach((column, f) => {
+                if (column) inputs.set(column.subarray(start, start + count), f * block);
+            });
+            core.qr_many(count, mask);
+            const { buffer } = core.memory;
+            const rowFigures = new Float64Array(buffer, core.qr_many_figures(), FIGURE_COUNT * block);
+            const rowMarks = new Uint8Array(buffer, core.qr_many_marks(), FIGURE_COUNT * block);
+            for (let k = 0; k < FIGURE_COUNT; k++) {
+                figureColumns[k].set(rowFigures.subarray(k * block, k * block + count), start);
+                markColumns[k].set(rowMarks.subarray(k * block, k * block + count), start);
+            }
+            accepted.set(new Uint8Array(buffer, core.qr_many_accepted(), count), start);
+        }
+    });
+
+    // The rows read on their own, and the refusals of every refused row.
+    const rowOf = (i) => values.map((value) => {
+        const element = isColumn(value) ? value[i] : value;
+        return element === '' ? undefined : element;
+    });
+    const refused = [];
+    for (let i = 0; i < length; i++) {
+        if (!alone.has(i) && accepted[i] === 1) continue;
+        const refusals = runCore(rowOf(i), NAMING_JS, decimalComma, labelList);
+        accepted[i] = refusals.length === 0 ? 1 : 0;
+        for (let k = 0; k < FIGURE_COUNT; k++) {
+            figureColumns[k][i] = accepted[i] ? core.qr_figure(k) : NaN;
+            markColumns[k][i] = accepted[i] ? core.qr_mark(k) : 0;
+        }
+        if (refusals.length > 0) refused.push({ row: i, refusals });
+    }
+    return { length, accepted, figures, marks, markNames, refused };
 }

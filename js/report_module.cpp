@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,14 @@ namespace {
 quorin_request request;
 quorin_result result;
 char text[8192];  // the last table, shown value or note
+
+// many.report's block: its rows' inputs by field, and their figures, marks
+// and acceptance.
+constexpr int many_block = 4096;
+double many_inputs[QUORIN_FIELD_COUNT][many_block];
+double many_figures[QUORIN_FIGURE_COUNT][many_block];
+unsigned char many_marks[QUORIN_FIGURE_COUNT][many_block];
+unsigned char many_accepted[many_block];
 
 const char* kept(size_t length) { return length < sizeof text ? text : ""; }
 
@@ -111,6 +120,45 @@ const char* qr_fixed(double x, int decimals) {
 
 const char* qr_note(int figure) {
     return kept(quorin_report_note(&result, figure, text, sizeof text));
+}
+
+// ---------------------------------------------------------------------------
+// Reports over columns, a block of rows at a time (many.report): the
+// request begun by qr_begin (its naming, texts and labels) is every row's,
+// and the inputs whose bit is set in `columns` come from the block's input
+// columns, a number a row. A refused row's figures are NaN.
+
+int qr_many_block() { return many_block; }
+
+double* qr_many_inputs() { return &many_inputs[0][0]; }
+
+double* qr_many_figures() { return &many_figures[0][0]; }
+
+unsigned char* qr_many_marks() { return &many_marks[0][0]; }
+
+unsigned char* qr_many_accepted() { return many_accepted; }
+
+// Runs the block's first n rows; the number refused.
+int qr_many(int n, unsigned columns) {
+    const quorin_request shared = request;
+    int refused = 0;
+    for (int i = 0; i < n && i < many_block; ++i) {
+        quorin_request row = shared;
+        for (int f = 0; f < QUORIN_FIELD_COUNT; ++f) {
+            if ((columns >> f) & 1u) {
+                quorin_set_number(&row, f, many_inputs[f][i]);
+            }
+        }
+        const bool accepted = quorin_report_run(&row, &result) != 0;
+        many_accepted[i] = accepted ? 1 : 0;
+        refused += accepted ? 0 : 1;
+        for (int k = 0; k < QUORIN_FIGURE_COUNT; ++k) {
+            many_figures[k][i] =
+                accepted ? result.figures[k] : std::numeric_limits<double>::quiet_NaN();
+            many_marks[k][i] = static_cast<unsigned char>(accepted ? result.marks[k] : 0);
+        }
+    }
+    return refused;
 }
 
 }  // extern "C"
