@@ -26,15 +26,16 @@ after(() => {
 
 test('imported by name, the package gives the figures and the report', () => {
     writeFileSync(join(project, 'app.js'), `
-import { getHeight, getBMI, getBFR, report } from 'algorithm-quorin';
+import { getHeight, getBMI, getBFR, many, report } from 'algorithm-quorin';
 const height = getHeight(175);
 const bmi = getBMI(70, height);
 const fat = getBFR(1, bmi, 500, 30);
 const r = report({ sex: 'male', age: 30, heightCm: 175, weightKg: 70, impedance: 500 });
-console.log(JSON.stringify([height, bmi, fat, r.body_fat_rate, Object.keys(r).at(-1)]));
+const fats = many.getBFR([1], [bmi], 500, 30);
+console.log(JSON.stringify([height, bmi, fat, r.body_fat_rate, Object.keys(r).at(-1), fats[0]]));
 `);
     const out = execFileSync(process.execPath, ['app.js'], { cwd: project, encoding: 'utf8' });
-    assert.deepEqual(JSON.parse(out), [1.75, 22.8, 17.7125716109557, 17.7125716109557, 'notes']);
+    assert.deepEqual(JSON.parse(out), [1.75, 22.8, 17.7125716109557, 17.7125716109557, 'notes', 17.7125716109557]);
 });
 
 test("the README's example runs as a user runs it", () => {
@@ -49,7 +50,7 @@ test("the README's example runs as a user runs it", () => {
 
 test('the declarations type-check a strict TypeScript user', { skip: !process.env.QUORIN_TSC && 'no tsc' }, () => {
     writeFileSync(join(project, 'app.ts'), `
-import { getBodyAge, report, reportDescription, readHistory, shownNumber, type Report, type FigureKey } from 'algorithm-quorin';
+import { getBodyAge, many, report, reportDescription, readHistory, shownNumber, type Report, type FigureKey } from 'algorithm-quorin';
 const age: number = getBodyAge(30, 22.8, 1);
 const r: Report = report({ sex: 'female', age, heightCm: 163, weightKg: 61.7, impedance: 590 });
 const key: FigureKey = reportDescription.figures[0].key;
@@ -58,6 +59,13 @@ const mark: string | undefined = r.notes[key];
 // @ts-expect-error: the impedance is required
 report({ sex: 'male', age: 30, heightCm: 175, weightKg: 70 });
 const shown: string = shownNumber(33.25, 1);
+const fats: Float64Array = many.getBFR(Int32Array.of(1, 2), [22.8, 24.1], 500, 30);
+const ages: Int32Array = many.getBodyAge([30, 40], fats, 1, new Int32Array(2));
+// @ts-expect-error: an int result goes to an Int32Array
+many.getBMR(1, 70, 1.75, 30, 500, new Float64Array(1));
+const columns = many.report({ sex: [1, 'female'], age: Int32Array.of(30, 50), heightCm: 175, weightKg: [70, 61.7], impedance: 500 });
+const bmis: Float64Array = columns.figures.bmi;
+console.log(ages, bmis, columns.refused.length);
 const rows = readHistory('sex,age,height_cm,weight_kg,impedance\\nmale,30,175,70,500\\n').rows;
 console.log(fat, mark, r.input.height_cm, shown, rows[0].report?.bmi, rows[0].problem);
 `);

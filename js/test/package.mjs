@@ -19,3 +19,4 @@ export function declaredExports() {
     return JSON.parse(readFileSync(setting('QUORIN_EXPORTS_JSON'), 'utf8')).exports.map(
         ({ name, result, parameters }) => ({ name, result, params: parameters.map(({ type, name }) => ({ type, name })) }));
 }
+export const manyModule = await import(pathToFileURL(join(packageDir, 'many.js')).href);

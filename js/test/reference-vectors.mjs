@@ -35,6 +35,36 @@ export function sameBits(expected, got) {
 const shown = (x) => (typeof x === 'number' ? `d:${hexBits(x)} (${x})` : String(x));
 
 /**
+ * The calls of the file, in order: {line, text, name, args, expected},
+ * args and expected each {int} or {double, hex}; a line that cannot be
+ * read has no name.
+ */
+export function vectorCalls(text) {
+    const calls = [];
+    text.split('\n').forEach((line, n) => {
+        if (line === '' || line.startsWith('#')) return;
+        const fields = line.split(' ');
+        const arrow = fields.indexOf('->');
+        const args = fields.slice(1, arrow).map(parseField);
+        const expected = parseField(fields[arrow + 1] ?? '');
+        const readable = arrow >= 1 && arrow === fields.length - 2 && expected && !args.includes(undefined);
+        calls.push(readable ? { line: n + 1, text: line, name: fields[0], args, expected } : { line: n + 1, text: line });
+    });
+    return calls;
+}
+
+const valueOf = (field) => ('int' in field ? field.int : field.double);
+
+/** Whether a result is the call's expected one (any NaN for a NaN); a line saying why not, else undefined. */
+export function mismatch(call, got) {
+    const { expected } = call;
+    const ok = 'int' in expected ? got === expected.int : sameBits(expected.double, got);
+    if (ok) return undefined;
+    const want = 'int' in expected ? `i:${expected.int}` : `d:${expected.hex} (${expected.double})`;
+    return `line ${call.line}: ${call.text.split(' -> ')[0]}: got ${shown(got)}, expected ${want}`;
+}
+
+/**
  * Runs every call of the file through functions[name]. Returns the number
  * of calls, of failures, and the first failures as lines naming the call,
  * its arguments, the result and the expected result.
@@ -43,30 +73,13 @@ export function checkVectors(text, functions, { shownFailures = 20 } = {}) {
     let calls = 0;
     let failed = 0;
     const failures = [];
-    const fail = (message) => {
-        failed += 1;
-        if (failures.length < shownFailures) failures.push(message);
-    };
-    const lines = text.split('\n');
-    for (let n = 0; n < lines.length; n++) {
-        const line = lines[n];
-        if (line === '' || line.startsWith('#')) continue;
+    for (const call of vectorCalls(text)) {
         calls += 1;
-        const fields = line.split(' ');
-        const arrow = fields.indexOf('->');
-        const fn = functions[fields[0]];
-        const args = fields.slice(1, arrow).map(parseField);
-        const expected = parseField(fields[arrow + 1] ?? '');
-        if (!fn || arrow < 1 || arrow !== fields.length - 2 || !expected || args.includes(undefined)) {
-            fail(`line ${n + 1}: cannot run: ${line}`);
-            continue;
-        }
-        const got = fn(...args.map((a) => ('int' in a ? a.int : a.double)));
-        const ok = 'int' in expected ? got === expected.int : sameBits(expected.double, got);
-        if (!ok) {
-            const want = 'int' in expected ? `i:${expected.int}` : `d:${expected.hex} (${expected.double})`;
-            fail(`line ${n + 1}: ${fields.slice(0, arrow).join(' ')}: got ${shown(got)}, expected ${want}`);
-        }
+        const fn = functions[call.name];
+        const why = fn ? mismatch(call, fn(...call.args.map(valueOf))) : `line ${call.line}: cannot run: ${call.text}`;
+        if (why === undefined) continue;
+        failed += 1;
+        if (failures.length < shownFailures) failures.push(why);
     }
     return { calls, failed, failures };
 }
