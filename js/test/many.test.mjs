@@ -6,37 +6,16 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { declaredExports, manyModule, quorin, setting } from './package.mjs';
-import { mismatch, sameBits, vectorCalls } from './reference-vectors.mjs';
+import { checkVectorsMany, sameBits } from './reference-vectors.mjs';
 
 const { many } = quorin;
-const signatures = new Map(declaredExports().map((s) => [s.name, s]));
-const valueOf = (field) => ('int' in field ? field.int : field.double);
-
-// Each function's calls of the vector file, as columns.
-function vectorColumns() {
-    const byName = new Map();
-    for (const call of vectorCalls(readFileSync(setting('QUORIN_VECTORS'), 'utf8'))) {
-        assert.ok(call.name, `line ${call.line}: cannot run: ${call.text}`);
-        if (!byName.has(call.name)) byName.set(call.name, []);
-        byName.get(call.name).push(call);
-    }
-    return [...byName].map(([name, calls]) => {
-        const columns = signatures.get(name).params.map(({ type }, k) =>
-            (type === 'int' ? Int32Array : Float64Array).from(calls, (call) => valueOf(call.args[k])));
-        return { name, calls, columns };
-    });
-}
 
 test('every reference vector gives the native bits through many, as typed and as plain arrays', () => {
-    const functions = vectorColumns();
-    assert.equal(functions.length, signatures.size, 'a function has no vectors');
-    for (const form of [(c) => c, (c) => Array.from(c)]) {
-        for (const { name, calls, columns } of functions) {
-            const results = many[name](...columns.map(form));
-            assert.equal(results.length, calls.length);
-            const failures = calls.map((call, i) => mismatch(call, results[i])).filter(Boolean);
-            assert.deepEqual(failures.slice(0, 20), [], `${name}: ${failures.length} of ${calls.length} differ`);
-        }
+    const text = readFileSync(setting('QUORIN_VECTORS'), 'utf8');
+    for (const plain of [false, true]) {
+        const { calls, failed, failures, functions } = checkVectorsMany(text, many, { plain });
+        assert.equal(functions, declaredExports().length, 'a function has no vectors');
+        assert.equal(failed, 0, `${failed} of ${calls} calls differ (plain arrays: ${plain}):\n${failures.join('\n')}`);
     }
 });
 

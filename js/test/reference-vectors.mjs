@@ -83,3 +83,38 @@ export function checkVectors(text, functions, { shownFailures = 20 } = {}) {
     }
     return { calls, failed, failures };
 }
+
+/**
+ * The same check through the array functions (the package's `many`): each
+ * function's calls as columns, an Int32Array or a Float64Array per
+ * argument as the file types it (or, with plain, plain arrays), in one
+ * call a function.
+ */
+export function checkVectorsMany(text, many, { plain = false, shownFailures = 20 } = {}) {
+    const byName = new Map();
+    const failures = [];
+    let calls = 0;
+    let failed = 0;
+    const fail = (why) => {
+        failed += 1;
+        if (failures.length < shownFailures) failures.push(why);
+    };
+    for (const call of vectorCalls(text)) {
+        calls += 1;
+        if (!call.name || !many[call.name]) fail(`line ${call.line}: cannot run: ${call.text}`);
+        else if (byName.has(call.name)) byName.get(call.name).push(call);
+        else byName.set(call.name, [call]);
+    }
+    for (const [name, list] of byName) {
+        const columns = list[0].args.map((first, k) => {
+            const column = ('int' in first ? Int32Array : Float64Array).from(list, (call) => valueOf(call.args[k]));
+            return plain ? Array.from(column) : column;
+        });
+        const results = many[name](...columns);
+        list.forEach((call, i) => {
+            const why = results.length === list.length ? mismatch(call, results[i]) : `${name}: ${results.length} results`;
+            if (why !== undefined) fail(why);
+        });
+    }
+    return { calls, failed, failures, functions: byName.size };
+}

@@ -238,6 +238,17 @@ test('every reference vector gives the native bits inside the page', async () =>
     assert.equal(result.failed, 0, `${result.failed} of ${result.calls} calls differ in chromium:\n${result.failures.join('\n')}`);
 });
 
+test('every reference vector gives the native bits through many inside the page', async () => {
+    const result = await page.evaluate(async () => {
+        const { many } = await import('/algorithm-quorin/algorithm-quorin.js');
+        const { checkVectorsMany } = await import('/test/reference-vectors.mjs');
+        const text = await (await fetch('/test/reference-vectors.txt')).text();
+        return checkVectorsMany(text, many);
+    });
+    assert.ok(result.calls > 0, 'no call ran');
+    assert.equal(result.failed, 0, `${result.failed} of ${result.calls} calls differ in chromium:\n${result.failures.join('\n')}`);
+});
+
 function historyFile(name, text) {
     const file = join(work, name);
     writeFileSync(file, text);
