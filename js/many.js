@@ -79,7 +79,18 @@ function intColumn(where, name, values) {
 // A double argument's array: a typed array converts as the block is
 // filled; a plain array is converted once, as a scalar call converts its
 // argument (Number, a TypeError for a BigInt).
-const doubleColumn = (values) => (ArrayBuffer.isView(values) ? values : Float64Array.from(values, (v) => +v));
+const doubleColumn = (values) => (ArrayBuffer.isView(values) ? values : Float64Array.from(values));
+
+// Whether out shares memory with an argument other than element for
+// element: a block's results would overwrite arguments of a later block,
+// so such an argument is copied first. (out as the argument itself is
+// safe: each block is read before it is written.)
+function overlaps(column, out) {
+    if (column.buffer !== out.buffer) return false;
+    const same = column.byteOffset === out.byteOffset && column.BYTES_PER_ELEMENT === out.BYTES_PER_ELEMENT;
+    return !same && column.byteOffset < out.byteOffset + out.byteLength &&
+        out.byteOffset < column.byteOffset + column.byteLength;
+}
 
 function arrayFunction({ name, result, params }) {
     const where = `many.${name}`;
@@ -92,43 +103,46 @@ function arrayFunction({ name, result, params }) {
         if (args.length !== arity && args.length !== arity + 1) {
             throw new TypeError(`${where} takes ${arity} arguments and an optional out, got ${args.length}`);
         }
-        // Each argument as a column (an array) or a value for every element.
-        const columns = new Array(arity);
-        const values = new Array(arity);
+        // One length for every array, and for out.
         let length = -1;
         let lengthFrom;
-        for (let k = 0; k < arity; k++) {
-            const { name: param, type } = params[k];
-            const arg = args[k];
-            if (isArray(arg)) {
-                columns[k] = type === 'int' ? intColumn(where, param, arg) : doubleColumn(arg);
-                if (length === -1) {
-                    length = arg.length;
-                    lengthFrom = param;
-                } else if (arg.length !== length) {
-                    throw new RangeError(
-                        `${where}: ${param} has ${arg.length} elements, ${lengthFrom} has ${length}`);
-                }
-            } else if (type === 'int') {
-                if (!isInt32(arg)) refuseInt(where, param, arg);
-                values[k] = arg;
-            } else {
-                values[k] = +arg;
+        const sized = (what, array) => {
+            if (length === -1) {
+                length = array.length;
+                lengthFrom = what;
+            } else if (array.length !== length) {
+                throw new RangeError(`${where}: ${what} has ${array.length} elements, ${lengthFrom} has ${length}`);
             }
+        };
+        for (let k = 0; k < arity; k++) {
+            if (isArray(args[k])) sized(params[k].name, args[k]);
         }
         let out = args[arity];
         if (out !== undefined) {
             if (!(out instanceof Result)) {
                 throw new TypeError(`${where}: out must be a${intResult ? 'n Int32Array' : ' Float64Array'}`);
             }
-            if (length === -1) {
-                length = out.length;
-            } else if (out.length !== length) {
-                throw new RangeError(`${where}: out has ${out.length} elements, ${lengthFrom} has ${length}`);
-            }
+            sized('out', out);
         } else {
             if (length === -1) length = 1;
             out = new Result(length);
+        }
+
+        // Each argument as a column (an array) or a value for every element.
+        const columns = new Array(arity);
+        const values = new Array(arity);
+        for (let k = 0; k < arity; k++) {
+            const { name: param, type } = params[k];
+            const arg = args[k];
+            if (isArray(arg)) {
+                const column = type === 'int' ? intColumn(where, param, arg) : doubleColumn(arg);
+                columns[k] = overlaps(column, out) ? column.slice() : column;
+            } else if (type === 'int') {
+                if (!isInt32(arg)) refuseInt(where, param, arg);
+                values[k] = arg;
+            } else {
+                values[k] = +arg;
+            }
         }
 
         const b = reserve();

@@ -58,6 +58,11 @@ test('out receives the results, also when it is an argument', () => {
     const inPlace = bmis.slice();
     many.getBFR(sexes, inPlace, 500, ages, inPlace);
     assertSameBits(inPlace, want, 'out as the bmi argument');
+    // out one element on from the argument, in the same memory.
+    const shared = new Float64Array(n + 1);
+    shared.set(bmis);
+    many.getBFR(sexes, shared.subarray(0, n), 500, ages, shared.subarray(1));
+    assertSameBits(shared.subarray(1), want, 'out overlapping the bmi argument');
 
     const bmr = many.getBMR(sexes, 70, 1.75, ages, 500);
     assert.ok(bmr instanceof Int32Array);
