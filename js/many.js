@@ -1,7 +1,7 @@
 // `many`: each of the thirteen functions over arrays, the loop run inside
-// WebAssembly (algorithm-quorin-many.wasm, the formulas' same object file
-// with many.cpp's loops), so an element costs what a native call costs and
-// gets the scalar call's bits.
+// WebAssembly (algorithm-quorin-many.wasm: many.cpp's loops with the
+// formulas' source compiled in), so an element costs what a native call
+// costs and gets the scalar call's bits.
 //
 //   many.getBFR(sex, bmi, impedance, age)            a Float64Array
 //   many.getBMR(sex, weight, height, age, impedance)  an Int32Array
@@ -16,6 +16,7 @@
 // does not grow with the length of the arrays.
 import signatures from './signatures.js';
 import { isInt32, refuseInt } from './binding.js';
+import { commonLength, isColumn } from './columns.js';
 import { reportColumns } from './report.js';
 import { wasmBytes } from './wasm-file.js';
 
@@ -28,7 +29,7 @@ const module = instance.exports;
 const BLOCK = 4096;
 const MAX_PARAMS = Math.max(...signatures.map(({ params }) => params.length));
 
-let block; // { table, ints, doubles, outInts, outDoubles, buffer }
+let block; // { buffer, table, ints, doubles, out, outInts, outDoubles }
 
 // The block, after the module's own data: a table of argument pointers,
 // then one column per argument and one for the results.
@@ -59,9 +60,6 @@ function reserve() {
 
 /** The module's memory in bytes now (it grows once, for the block). */
 export const memoryBytes = () => module.memory.buffer.byteLength;
-
-const isArray = (value) =>
-    Array.isArray(value) || (ArrayBuffer.isView(value) && !(value instanceof DataView));
 
 // An int argument's array as an Int32Array: taken as it is, or checked and
 // copied element by element.
@@ -104,25 +102,14 @@ function arrayFunction({ name, result, params }) {
             throw new TypeError(`${where} takes ${arity} arguments and an optional out, got ${args.length}`);
         }
         // One length for every array, and for out.
-        let length = -1;
-        let lengthFrom;
-        const sized = (what, array) => {
-            if (length === -1) {
-                length = array.length;
-                lengthFrom = what;
-            } else if (array.length !== length) {
-                throw new RangeError(`${where}: ${what} has ${array.length} elements, ${lengthFrom} has ${length}`);
-            }
-        };
-        for (let k = 0; k < arity; k++) {
-            if (isArray(args[k])) sized(params[k].name, args[k]);
-        }
+        const named = params.map((p, k) => [p.name, args[k]]);
+        let length = commonLength(where, 'elements', named);
         let out = args[arity];
         if (out !== undefined) {
             if (!(out instanceof Result)) {
                 throw new TypeError(`${where}: out must be a${intResult ? 'n Int32Array' : ' Float64Array'}`);
             }
-            sized('out', out);
+            length = commonLength(where, 'elements', [...named, ['out', out]]);
         } else {
             if (length === -1) length = 1;
             out = new Result(length);
@@ -134,7 +121,7 @@ function arrayFunction({ name, result, params }) {
         for (let k = 0; k < arity; k++) {
             const { name: param, type } = params[k];
             const arg = args[k];
-            if (isArray(arg)) {
+            if (isColumn(arg)) {
                 const column = type === 'int' ? intColumn(where, param, arg) : doubleColumn(arg);
                 columns[k] = overlaps(column, out) ? column.slice() : column;
             } else if (type === 'int') {

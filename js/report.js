@@ -4,6 +4,7 @@
 // display and messages as quorin. This file only turns JavaScript values
 // into the core's inputs and its answer into JavaScript values.
 import description from './report-description.js';
+import { commonLength, isColumn } from './columns.js';
 import { wasmBytes } from './wasm-file.js';
 
 export { description as reportDescription };
@@ -236,8 +237,6 @@ export function batchCsv(input) {
     }
 }
 
-const isColumn = (value) => Array.isArray(value) || (ArrayBuffer.isView(value) && !(value instanceof DataView));
-
 /**
  * Reports over columns (many.report): {sex, age, heightCm, weightKg,
  * impedance, hydration}, each an array (all of one length) or one value
@@ -255,17 +254,7 @@ export function reportColumns(columns, { decimalComma = false, labels = {} } = {
     const where = 'many.report';
     const values = valuesOf(columns, jsKeys, where);
     const labelList = jsKeys.map((key) => labels[key]);
-    let length = -1;
-    let lengthFrom;
-    values.forEach((value, f) => {
-        if (!isColumn(value)) return;
-        if (length === -1) {
-            length = value.length;
-            lengthFrom = jsKeys[f];
-        } else if (value.length !== length) {
-            throw new RangeError(`${where}: ${jsKeys[f]} has ${value.length} rows, ${lengthFrom} has ${length}`);
-        }
-    });
+    let length = commonLength(where, 'rows', values.map((value, f) => [jsKeys[f], value]));
     if (length === -1) length = 1;
 
     const alone = new Set();

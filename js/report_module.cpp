@@ -138,10 +138,9 @@ unsigned char* qr_many_marks() { return &many_marks[0][0]; }
 
 unsigned char* qr_many_accepted() { return many_accepted; }
 
-// Runs the block's first n rows; the number refused.
-int qr_many(int n, unsigned columns) {
+// Runs the block's first n rows.
+void qr_many(int n, unsigned columns) {
     const quorin_request shared = request;
-    int refused = 0;
     for (int i = 0; i < n && i < many_block; ++i) {
         quorin_request row = shared;
         for (int f = 0; f < QUORIN_FIELD_COUNT; ++f) {
@@ -151,14 +150,12 @@ int qr_many(int n, unsigned columns) {
         }
         const bool accepted = quorin_report_run(&row, &result) != 0;
         many_accepted[i] = accepted ? 1 : 0;
-        refused += accepted ? 0 : 1;
         for (int k = 0; k < QUORIN_FIGURE_COUNT; ++k) {
             many_figures[k][i] =
                 accepted ? result.figures[k] : std::numeric_limits<double>::quiet_NaN();
             many_marks[k][i] = static_cast<unsigned char>(accepted ? result.marks[k] : 0);
         }
     }
-    return refused;
 }
 
 }  // extern "C"

@@ -4,12 +4,11 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { quorin, setting } from './package.mjs';
+import { jsKeys, measurementOf, quorin, setting } from './package.mjs';
 import { sameBits } from './reference-vectors.mjs';
 
 const { many, report, reportDescription } = quorin;
 const figureKeys = reportDescription.figures.map((f) => f.key);
-const jsKeys = { sex: 'sex', age: 'age', height_cm: 'heightCm', weight_kg: 'weightKg', impedance_ohm: 'impedance', hydration_pct: 'hydration' };
 
 // Row i of the columns against report() of the same row.
 function assertRow(columns, i, row, options) {
@@ -34,7 +33,7 @@ function assertRow(columns, i, row, options) {
 
 test('the shared report cases, as columns of texts, give what report() gives', () => {
     const { cases } = JSON.parse(readFileSync(setting('QUORIN_REPORT_CASES'), 'utf8'));
-    const rows = cases.map((c) => Object.fromEntries(Object.entries(c.input).map(([k, v]) => [jsKeys[k], v])));
+    const rows = cases.map((c) => measurementOf(c.input));
     const columns = Object.fromEntries(Object.values(jsKeys).map((key) => [key, rows.map((r) => r[key])]));
     const result = many.report(columns);
     assert.equal(result.length, cases.length);

@@ -20,3 +20,11 @@ export function declaredExports() {
         ({ name, result, parameters }) => ({ name, result, params: parameters.map(({ type, name }) => ({ type, name })) }));
 }
 export const manyModule = await import(pathToFileURL(join(packageDir, 'many.js')).href);
+
+/** The report cases' input keys (JSON keys) as the package's keys. */
+export const jsKeys = { sex: 'sex', age: 'age', height_cm: 'heightCm', weight_kg: 'weightKg', impedance_ohm: 'impedance', hydration_pct: 'hydration' };
+
+/** A report case's input as report() takes it. */
+export function measurementOf(input) {
+    return Object.fromEntries(Object.entries(input).map(([key, text]) => [jsKeys[key], text]));
+}

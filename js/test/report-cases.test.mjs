@@ -5,19 +5,14 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { quorin, setting } from './package.mjs';
+import { jsKeys, measurementOf, quorin, setting } from './package.mjs';
 import { sameBits } from './reference-vectors.mjs';
 
 const { cases } = JSON.parse(readFileSync(setting('QUORIN_REPORT_CASES'), 'utf8'));
-const jsKeys = { sex: 'sex', age: 'age', height_cm: 'heightCm', weight_kg: 'weightKg', impedance_ohm: 'impedance', hydration_pct: 'hydration' };
-
-function measurement(input) {
-    return Object.fromEntries(Object.entries(input).map(([key, text]) => [jsKeys[key], text]));
-}
 
 for (const c of cases) {
     test(c.name, () => {
-        const given = measurement(c.input);
+        const given = measurementOf(c.input);
         if (!c.accepted) {
             assert.throws(() => quorin.report(given), (error) => {
                 assert.ok(error instanceof RangeError);
