@@ -187,7 +187,9 @@ void append_json(std::string& out, const Measurement& m, const Report& report, J
     };
     for (const auto& [field, x] : inputs) {
         out.append(", \"").append(name_of(field, Naming::json)).append("\": ");
-        if (info(field).integer) {
+        if (field == Field::impedance_ohm && !m.has_impedance) {
+            out += "null";
+        } else if (info(field).integer) {
             append_int(out, static_cast<int>(x));
         } else {
             append_json_number(out, x);
@@ -204,7 +206,7 @@ void append_json(std::string& out, const Measurement& m, const Report& report, J
 
     for (std::size_t i = 0; i < figure_count; ++i) {
         out.append(between).append("\"").append(figures[i].key).append("\": ");
-        if (figures[i].integer) {
+        if (figures[i].integer && std::isfinite(report.values[i])) {
             append_int(out, static_cast<int>(report.values[i]));
         } else {
             append_json_number(out, report.values[i]);
@@ -213,6 +215,10 @@ void append_json(std::string& out, const Measurement& m, const Report& report, J
 
     out.append(between).append("\"notes\": {");
     const char* separator = "";
+    if (!m.has_impedance) {
+        out += "\"impedance_ohm\": \"not_measured\"";
+        separator = ", ";
+    }
     for (std::size_t i = 0; i < figure_count; ++i) {
         if (report.marks[i] != Mark::none) {
             out.append(separator).append("\"").append(figures[i].key).append("\": \"");

@@ -57,7 +57,9 @@ struct JsonText {
 
 // One JSON object and a newline: "input" (the measurement, then 'more' as
 // strings), every figure at full precision in figure order (ints as ints,
-// non-finite as null), then "notes" mapping each marked figure to its mark.
+// non-finite as null), then "notes" mapping each marked figure to its mark
+// (and "impedance_ohm" to "not_measured" for a weighing without one, whose
+// impedance is null).
 void append_json(std::string& out, const Measurement& m, const Report& report,
                  JsonLayout layout = JsonLayout::indented, const std::vector<JsonText>& more = {});
 

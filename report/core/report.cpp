@@ -145,15 +145,11 @@ public:
                 refuse(f, Reason::not_whole, shown(v) + " is not a whole number");
                 return false;
             }
-        } else if (r.integer) {
-            int whole = 0;
-            error = read_int(v.text, whole);
-            x = whole;
         } else {
             std::string_view text = v.text;
             std::string decimal;  // the text with its decimal comma as a point
             const std::size_t comma = text.find(',');
-            if (comma != text.npos) {
+            if (comma != text.npos && (request_.decimal_comma || !r.integer)) {
                 if (!request_.decimal_comma) {
                     refuse(f, Reason::decimal_comma,
                            shown(v) + " has a decimal comma; write a decimal point" +
@@ -164,7 +160,37 @@ public:
                 decimal[comma] = '.';
                 text = decimal;
             }
-            error = read_double(text, x);
+            if (!r.integer) {
+                error = read_double(text, x);
+            } else {
+                int whole = 0;
+                error = read_int(text, whole);
+                x = whole;
+                // A whole number written as a float ("30.0", what a frame
+                // of floats writes) is that number, as a float value is.
+                double written = 0.0;
+                if (error == ReadError::malformed && read_double(text, written) == ReadError::none &&
+                    std::isfinite(written)) {
+                    if (std::floor(written) != written) {
+                        refuse(f, Reason::not_whole, shown(v) + " is not a whole number");
+                        return false;
+                    }
+                    error = std::fabs(written) > 2147483647.0 ? ReadError::out_of_range
+                                                              : ReadError::none;
+                    x = written;
+                }
+            }
+        }
+        if (f == Field::weight_kg && request_.weight_in_pounds && error == ReadError::none) {
+            const double pounds = x;
+            x = pounds * kg_per_lb;
+            const bool in_range = x >= r.low && x <= r.high;
+            if (!in_range) {
+                refuse(f, Reason::out_of_range,
+                       shown(v) + " lb is " + number_text(x) + " kg, out of range (accepted: " +
+                           range_text(r) + ")");
+                return false;
+            }
         }
         // A number beyond the int or double range is outside the plausible
         // range too, and the range is the more useful thing to say.
@@ -274,6 +300,15 @@ Report compute_report(const Measurement& m) {
     for (std::size_t i = 0; i < figure_count; ++i) {
         r.marks[i] = own_mark(figures[i], r.values[i], m);
     }
+    if (!m.has_impedance) {
+        constexpr unsigned impedance = 1u << static_cast<unsigned>(Field::impedance_ohm);
+        for (std::size_t i = 0; i < figure_count; ++i) {
+            if ((figures[i].inputs & impedance) != 0) {
+                r.values[i] = std::numeric_limits<double>::quiet_NaN();
+                r.marks[i] = Mark::none;
+            }
+        }
+    }
     // A mass carries the mark of the rate it is worked out from (the rates
     // come before their masses, and carry no mark of another).
     for (std::size_t i = 0; i < figure_count; ++i) {
@@ -309,7 +344,9 @@ Outcome run(const Request& request) {
     for (const FieldInfo& f : fields) {
         const Value& v = request.values[static_cast<std::size_t>(f.id)];
         if (v.kind == Value::Kind::absent) {
-            if (f.has_default) {
+            if (f.id == Field::impedance_ohm && request.impedance_optional) {
+                m.has_impedance = false;
+            } else if (f.has_default) {
                 m.hydration_pct = request.hydration_default;
             } else {
                 outcome.refusals.push_back({f.id, Reason::missing, no_figure,
@@ -364,6 +401,9 @@ Outcome run(const Request& request) {
     }
     for (std::size_t i = 0; i < figure_count; ++i) {
         const Figure& f = figures[i];
+        if (!m.has_impedance && std::isnan(r.values[i])) {
+            continue;  // not made: it needs the impedance
+        }
         const std::string why = impossible(f, r.values[i], m.weight_kg);
         if (!why.empty()) {
             outcome.refusals.push_back(
@@ -372,6 +412,7 @@ Outcome run(const Request& request) {
         }
     }
     outcome.accepted = outcome.refusals.empty();
+    outcome.without_impedance = outcome.accepted && !m.has_impedance;
     return outcome;
 }
 

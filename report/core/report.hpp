@@ -30,6 +30,9 @@ struct Measurement {
     double weight_kg = 0.0;
     int impedance_ohm = 0;
     double hydration_pct = info(Field::hydration_pct).default_value;  // water share of lean tissue
+    // False for a weighing without an impedance (in socks, on a plain
+    // scale): impedance_ohm is then 0 and no figure that needs it is made.
+    bool has_impedance = true;
 };
 
 // Why a figure is marked: it is its export's default below the age gate, or
@@ -48,7 +51,11 @@ struct Report {
 };
 
 // Runs the chain for m and marks the figures; no check, no allocation.
+// Without an impedance, every figure worked out from it is NaN, unmarked.
 Report compute_report(const Measurement& m);
+
+// Pounds in kilograms: the international pound, exactly 0.45359237 kg.
+inline constexpr double kg_per_lb = 0.45359237;
 
 // The value of bound b for measurement m: the number, factor * weight_kg,
 // or age + offset.
@@ -75,6 +82,12 @@ struct Request {
     bool comma_hint = false;     // a refused comma suggests --decimal-comma
     // An absent hydration: the default, or what the host was told.
     double hydration_default = info(Field::hydration_pct).default_value;
+    // An absent impedance makes a weighing, not a refusal: the figures
+    // that need no impedance (height, index, body age), the others NaN.
+    bool impedance_optional = false;
+    // The weight is in pounds: read, then made kilograms by one IEEE
+    // multiplication by 0.45359237 before its range is checked.
+    bool weight_in_pounds = false;
 };
 
 // The ids are those of the C face (quorin_report.h): keep them in step.
@@ -104,6 +117,7 @@ struct Refusal {
 
 struct Outcome {
     bool accepted = false;
+    bool without_impedance = false;  // accepted as a weighing (impedance_optional)
     Measurement measurement;        // the inputs read (those that could be)
     Report report;                  // when accepted
     std::vector<Refusal> refusals;  // every one, in field order, then the figures'

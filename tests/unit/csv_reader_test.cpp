@@ -14,8 +14,8 @@
 
 namespace {
 
-using quorin_tool::CsvReader;
-using quorin_tool::CsvRecord;
+using quorin_history::CsvReader;
+using quorin_history::CsvRecord;
 
 // Every record of the input, one line of text each: its lines, its text,
 // each field (q: when quoted), the lines of a quoted line break and its

@@ -14,16 +14,13 @@
 #endif
 
 #include "arguments.hpp"
-#include "batch/columns.hpp"
 #include "batch/input.hpp"
 #include "batch/options.hpp"
 #include "batch/progress.hpp"
-#include "batch/rows.hpp"
 #include "batch/signals.hpp"
-#include "batch/writer.hpp"
-#include "csv_reader.hpp"
 #include "exit_status.hpp"
 #include "format.hpp"
+#include "history.hpp"  // the history reader
 #include "report.hpp"
 
 namespace quorin_tool {
@@ -47,101 +44,143 @@ bool stderr_is_own_terminal() {
            err.st_ino != out.st_ino;
 }
 
+using quorin_history::BlockWriter;
+using quorin_history::CsvReadError;
+using quorin_history::FileError;
+using quorin_history::HistoryReader;
+using quorin_history::Row;
+using quorin_history::RowKind;
+using quorin_history::RowWriter;
+using quorin_history::WriteError;
+
 // How a run ended.
 enum class Ending { complete, signal, read_failed, write_failed };
 
 struct Counts {
     std::uint64_t rows = 0;
+    std::uint64_t weighings = 0;  // written without the impedance figures
     std::uint64_t rejected = 0;
     Ending ending = Ending::complete;
     std::uint64_t stop_line = 0;   // the first input line not read
     std::uint64_t lines_left = 0;  // after a read failure: lines not read
+    std::string dialect;           // how the file was read
 };
 
-void read_rows(const BatchRequest& request, const std::string& name, CsvReader& reader,
-               CsvRecord& record, const Columns& columns, RowReader& rows, RowWriter& writer,
+// How the file was read, for the summary: nothing for a plain comma file.
+std::string dialect_note(const quorin_history::Dialect& dialect) {
+    if (dialect.delimiter == ',' && dialect.decimal_commas == 0) {
+        return "";
+    }
+    return "; read with " + dialect.describe();
+}
+
+// "line 3: ..." as "NAME:3: ...".
+std::string located(const std::string& name, const std::string& what) {
+    return what.rfind("line ", 0) == 0 ? name + ":" + what.substr(5) : name + ": " + what;
+}
+
+void read_rows(const std::string& name, HistoryReader& history, RowWriter& writer,
                Progress& progress, Counts& counts);
 
 // Reads the header, then every row; a problem with the header is a
 // UsageError (nothing written yet). A failed write is a WriteError, with
 // the rows that reached the output counted by 'out'.
-void run_batch(const BatchRequest& request, const std::string& name, BatchInput& input,
+void run_batch(BatchRequest& request, const std::string& name, BatchInput& input,
                BlockWriter& out, Progress& progress, Counts& counts) {
-    CsvReader reader([&input](char* into, std::size_t room) { return input.read(into, room); },
-                     request.delimiter);
-    CsvRecord record;
+    std::unique_ptr<HistoryReader> history;
+    const quorin_history::Columns* columns = nullptr;
     try {
-        if (!reader.next(record)) {
-            throw UsageError(name + ": no header line (the input is empty)");
-        }
+        history = std::make_unique<HistoryReader>(
+            [&input](char* into, std::size_t room) { return input.read(into, room); },
+            request.read);
+        columns = &history->header();
     } catch (const CsvReadError& error) {
         throw UsageError(name + ": " + error.what());
+    } catch (const FileError& error) {
+        throw UsageError(located(name, error.what()));
     }
-    const Columns columns = read_header(record, name, request.delimiter);
-    RowWriter writer(columns, request, out);
-    RowReader rows(columns, request);
+    const quorin_history::Dialect& dialect = history->dialect();
+    request.write.delimiter = dialect.delimiter;
+    if (request.write.decimal_comma && dialect.delimiter == ',') {
+        throw UsageError(name +
+                         ": --decimal-comma needs a ';' or tab delimiter, and the header is "
+                         "delimited by ','");
+    }
+    std::unique_ptr<RowWriter> writer;
+    try {
+        writer = std::make_unique<RowWriter>(*columns, request.write, out);
+    } catch (const FileError& error) {
+        throw UsageError(located(name, error.what()));
+    }
     input.on_wait([&out] { out.flush(); });
     try {
-        writer.header();
-        read_rows(request, name, reader, record, columns, rows, writer, progress, counts);
+        writer->header();
+        read_rows(name, *history, *writer, progress, counts);
         out.flush();
     } catch (const WriteError&) {
-        counts.stop_line = reader.line();
+        counts.stop_line = history->csv().line();
+        counts.dialect = dialect_note(history->dialect());
         throw;
     }
+    counts.dialect = dialect_note(history->dialect());
 }
 
 // Every row after the header, until the end of the input, a stop signal
 // or a read that fails.
-void read_rows(const BatchRequest& request, const std::string& name, CsvReader& reader,
-               CsvRecord& record, const Columns& columns, RowReader& rows, RowWriter& writer,
+void read_rows(const std::string& name, HistoryReader& history, RowWriter& writer,
                Progress& progress, Counts& counts) {
-    Measurement m;
+    Row row;
     std::string why;
+    const auto at = [&](const Row& r) {
+        return name + ":" + std::to_string(r.record->line) + ": ";
+    };
     const auto reject = [&](const std::string& reason) {
         ++counts.rejected;
-        progress.say(name + ":" + std::to_string(record.line) + ": " + reason);
+        progress.say(at(row) + reason);
     };
     for (;;) {
         try {
-            if (StopSignals::received() != 0 || !reader.next(record)) {
+            if (StopSignals::received() != 0 || !history.next(row)) {
                 break;
             }
         } catch (const StopRequested&) {
             break;
         } catch (const CsvReadError& error) {
             counts.ending = Ending::read_failed;
-            counts.stop_line = reader.line();
-            say(name + ":" + std::to_string(reader.line()) + ": " + error.what() +
+            counts.stop_line = history.csv().line();
+            say(name + ":" + std::to_string(history.csv().line()) + ": " + error.what() +
                 "; reading stopped");
-            counts.lines_left = error.errno_value == 0 ? reader.lines_left() : 0;
+            counts.lines_left = error.errno_value == 0 ? history.csv().lines_left() : 0;
             return;
         }
         ++counts.rows;
-        progress.update(reader.bytes_done(), counts.rows);
-        if (record_problem(record, columns, request.delimiter, why)) {
+        progress.update(history.csv().bytes_done(), counts.rows);
+        if (row.kind == RowKind::refused) {
+            reject(row.why);
+            continue;
+        }
+        if (!writer.row(row, why)) {
             reject(why);
             continue;
         }
-        if (!rows.read(record, m, why)) {
-            reject(why);
-            continue;
+        if (!row.warning.empty()) {
+            progress.say(at(row) + "warning: " + row.warning);
         }
-        const Report& report = rows.report();
-        if (!writer.row(record, m, report, why)) {
-            reject(why);
-            continue;
-        }
+        counts.weighings += row.kind == RowKind::weighing ? 1 : 0;
     }
     if (StopSignals::received() != 0) {
         counts.ending = Ending::signal;
-        counts.stop_line = reader.line();
+        counts.stop_line = history.csv().line();
     }
 }
 
 std::string summary(const Counts& counts, std::uint64_t written) {
     std::string text = std::to_string(counts.rows) + " rows: " + std::to_string(written) +
-                       " written, " + std::to_string(counts.rejected) + " rejected";
+                       " written";
+    if (counts.weighings > 0) {
+        text += " (" + std::to_string(counts.weighings) + " without impedance)";
+    }
+    text += ", " + std::to_string(counts.rejected) + " rejected" + counts.dialect;
     const std::string line = std::to_string(counts.stop_line);
     switch (counts.ending) {
         case Ending::complete:
@@ -232,13 +271,15 @@ int batch_command(const std::vector<std::string_view>& words) {
 
 std::string batch_usage_text() {
     return "Usage: quorin batch [FILE|-] [--format csv|jsonl] [--hydration PCT]\n"
-           "                    [--delimiter ,|;|tab] [--decimal-comma]\n"
-           "                    [--replace-figures] [--quiet]\n"
+           "                    [--delimiter ,|;|tab] [--decimal-comma] [--weight-unit kg|lb]\n"
+           "                    [--sex SEX] [--age YEARS | --birth-date YYYY-MM-DD]\n"
+           "                    [--height CM] [--replace-figures] [--quiet]\n"
            "\n" +
            batch_section() + "\n" + exit_status_text() +
            "\n"
-           "Example:\n"
-           "  quorin batch history.csv > figures.csv\n";
+           "Examples:\n"
+           "  quorin batch history.csv > figures.csv\n"
+           "  quorin batch --sex female --birth-date 1990-05-17 --height 168 scale.csv\n";
 }
 
 std::string batch_section() {
@@ -249,16 +290,36 @@ std::string batch_section() {
            "  every figure of each to standard output, the same figures as quorin report\n"
            "  --json. The header names the columns, in any order, case and surrounding\n"
            "  spaces ignored: sex (male, female, m, f, 1 or 2), age, height_cm,\n"
-           "  weight_kg, impedance, and optionally hydration (per cent; an empty cell\n"
-           "  takes --hydration); impedance_ohm and hydration_pct name the same\n"
-           "  inputs. Every other column passes through unchanged, byte for byte:\n"
-           "  that is what lets the output join back to the input. A cell starting with\n"
-           "  =, +, - or @ stays as it is too, so a spreadsheet may run it as a formula\n"
-           "  when it opens the output. A row that cannot be read or is outside the\n"
-           "  report's ranges is not written: stderr gets FILE:LINE: column: reason, and\n"
-           "  at the end N rows: M written, K rejected. Blank lines are skipped; a line\n"
-           "  longer than 8 MiB is rejected and skipped. A file read and written at once\n"
-           "  is refused.\n"
+           "  weight_kg (or weight_lb, or weight in --weight-unit), impedance, and\n"
+           "  optionally hydration (per cent; an empty cell takes --hydration) and\n"
+           "  date; impedance_ohm and hydration_pct name the same inputs. For the\n"
+           "  history of one person, --sex, --height and --age or --birth-date give\n"
+           "  what the file has no column for (a column and an option for the same\n"
+           "  input are refused). Every other column passes through unchanged, byte\n"
+           "  for byte: that is what lets the output join back to the input. A cell\n"
+           "  starting with =, +, - or @ stays as it is too, so a spreadsheet may run\n"
+           "  it as a formula when it opens the output.\n"
+           "\n"
+           "  The delimiter (comma, semicolon or tab) is found from the header line; a\n"
+           "  decimal comma is read wherever it cannot be the delimiter (a semicolon or\n"
+           "  tab file, or a quoted cell). A whole number written 30.0 is 30. Dates are\n"
+           "  YYYY-MM-DD, a time after T or a space if wanted (HH:MM, seconds and a\n"
+           "  fraction optional, then Z, +HH:MM, +HHMM or +HH); with --birth-date each\n"
+           "  row's age is the whole years to its date (born on 29 February, a year\n"
+           "  older on 1 March in a common year). Pounds are made kilograms by one\n"
+           "  multiplication by 0.45359237; a weight whose written unit is not its\n"
+           "  column's (155 lb in weight_kg) is refused.\n"
+           "\n"
+           "  A row without an impedance (an empty cell) is written with the figures\n"
+           "  that need none (height, body-mass index, body age), the others empty, and\n"
+           "  the note impedance_ohm:not_measured; the summary counts these apart. A row\n"
+           "  that cannot be read or is outside the report's ranges is not written:\n"
+           "  stderr gets FILE:LINE: column: reason, and at the end N rows: M written,\n"
+           "  K rejected, and the dialect when it is not a plain comma file. A record\n"
+           "  read over several lines (a quoted line break, or a stray quote) is\n"
+           "  written with a warning naming its lines. Blank lines are skipped; a line\n"
+           "  longer than 8 MiB is rejected and skipped. A file read and written at\n"
+           "  once is refused.\n"
            "\n"
            "  The output goes out in whole rows: on SIGTERM, SIGINT or SIGHUP reading\n"
            "  stops, the rows computed are written and the summary ends \"stopped by\n"
@@ -274,14 +335,21 @@ std::string batch_section() {
            "  --hydration PCT    for rows without their own (default " +
            hydration_default +
            ")\n"
-           "  --delimiter DELIM  , (the default), ; or tab, for the input and the output\n"
-           "  --decimal-comma    read 70,5 as 70.5, and write the figures so (with\n"
-           "                     --delimiter ';' only)\n"
+           "  --delimiter DELIM  , ; or tab, for the input and the output (default:\n"
+           "                     found from the header line)\n"
+           "  --decimal-comma    write the figures with decimal commas (a ';' or tab\n"
+           "                     file only)\n"
+           "  --weight-unit UNIT kg or lb: the unit of a column named weight (default\n"
+           "                     kg); weight_kg and weight_lb say their own\n"
+           "  --sex SEX          the sex of every row, for a file without a sex column\n"
+           "  --age YEARS        the age of every row, for a file without an age column\n"
+           "  --birth-date DATE  YYYY-MM-DD: each row's age from its date column\n"
+           "  --height CM        the height of every row, for a file without height_cm\n"
            "  --replace-figures  leave out the input columns named like a figure or\n"
            "                     notes (a file batch wrote before) and write fresh ones;\n"
            "                     without it such a file is refused in CSV (status 2)\n"
            "  --quiet            no progress line and no summary (unless the run stops\n"
-           "                     early); rejected rows are still reported\n"
+           "                     early); rejected rows and warnings are still reported\n"
            "  -h, --help         this help\n";
 }
 

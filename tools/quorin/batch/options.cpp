@@ -8,6 +8,9 @@ namespace quorin_tool {
 
 namespace {
 
+using quorin_history::OutputFormat;
+using quorin_history::WeightUnit;
+
 char delimiter_of(std::string_view text) {
     if (text == ",") {
         return ',';
@@ -21,47 +24,87 @@ char delimiter_of(std::string_view text) {
     throw UsageError("--delimiter: " + quoted(text) + " is not ',', ';' or tab");
 }
 
-BatchFormat format_of(std::string_view text) {
+OutputFormat format_of(std::string_view text) {
     if (text == "csv") {
-        return BatchFormat::csv;
+        return OutputFormat::csv;
     }
     if (text == "jsonl") {
-        return BatchFormat::jsonl;
+        return OutputFormat::jsonl;
     }
     throw UsageError("--format: " + quoted(text) + " is not csv or jsonl");
+}
+
+WeightUnit weight_unit_of(std::string_view text) {
+    if (text == "kg") {
+        return WeightUnit::kg;
+    }
+    if (text == "lb") {
+        return WeightUnit::lb;
+    }
+    throw UsageError("--weight-unit: " + quoted(text) + " is not kg or lb");
 }
 
 }  // namespace
 
 BatchRequest parse_batch_options(const std::vector<std::string_view>& words) {
-    enum Option : std::size_t { format, hydration, delimiter, decimal_comma, replace, quiet };
+    enum Option : std::size_t {
+        format,
+        hydration,
+        delimiter,
+        weight_unit,
+        sex,
+        age,
+        birth_date,
+        height,
+        decimal_comma,
+        replace,
+        quiet
+    };
     const std::vector<AcceptedOption> accepted = {
-        {"--format", Takes::value},
-        {"--hydration", Takes::value},
-        {"--delimiter", Takes::value},
-        {"--decimal-comma", Takes::nothing},
-        {"--replace-figures", Takes::nothing},
+        {"--format", Takes::value},     {"--hydration", Takes::value},
+        {"--delimiter", Takes::value},  {"--weight-unit", Takes::value},
+        {"--sex", Takes::value},        {"--age", Takes::value},
+        {"--birth-date", Takes::value}, {"--height", Takes::value},
+        {"--decimal-comma", Takes::nothing}, {"--replace-figures", Takes::nothing},
         {"--quiet", Takes::nothing},
     };
     BatchRequest request;
+    quorin_history::ReadOptions& read = request.read;
     std::string_view hydration_text;
     const Scanned scanned = scan_command_line(words, accepted, Positionals::allowed,
                                               [&](std::size_t index, std::string_view text) {
                                                   switch (index) {
                                                       case format:
-                                                          request.format = format_of(text);
+                                                          request.write.format = format_of(text);
                                                           break;
                                                       case hydration:
                                                           hydration_text = text;
                                                           break;
+                                                      case delimiter:
+                                                          read.delimiter = delimiter_of(text);
+                                                          break;
+                                                      case weight_unit:
+                                                          read.weight_unit = weight_unit_of(text);
+                                                          break;
+                                                      case sex:
+                                                          read.profile.sex = std::string(text);
+                                                          break;
+                                                      case age:
+                                                          read.profile.age = std::string(text);
+                                                          break;
+                                                      case birth_date:
+                                                          read.profile.birth_date =
+                                                              std::string(text);
+                                                          break;
                                                       default:
-                                                          request.delimiter = delimiter_of(text);
+                                                          read.profile.height_cm =
+                                                              std::string(text);
                                                           break;
                                                   }
                                               });
     request.help = scanned.help;
-    request.decimal_comma = scanned.given[decimal_comma];
-    request.replace_figures = scanned.given[replace];
+    request.write.decimal_comma = scanned.given[decimal_comma];
+    read.replace_figures = request.write.replace_figures = scanned.given[replace];
     request.quiet = scanned.given[quiet];
     if (scanned.positionals.size() > 1) {
         throw UsageError("unexpected argument " + quoted(scanned.positionals[1]) +
@@ -70,14 +113,14 @@ BatchRequest parse_batch_options(const std::vector<std::string_view>& words) {
     if (!scanned.positionals.empty()) {
         request.file = std::string(scanned.positionals[0]);
     }
-    if (request.decimal_comma && request.delimiter != ';') {
-        throw UsageError("--decimal-comma needs --delimiter ';' (a comma cannot be both)");
+    if (request.write.decimal_comma && read.delimiter == ',') {
+        throw UsageError("--decimal-comma needs a ';' or tab delimiter (a comma cannot be both)");
     }
     if (scanned.given[hydration]) {
-        // The rows' own rule: a decimal comma under --decimal-comma.
+        // The rows' own rule: a decimal comma is a decimal comma.
         quorin_report::Request rule;
         rule.naming = quorin_report::Naming::option;
-        rule.decimal_comma = request.decimal_comma;
+        rule.decimal_comma = true;
         rule.values[static_cast<std::size_t>(quorin_report::Field::hydration_pct)] =
             quorin_report::Value::of_text(hydration_text);
         double x = 0.0;
@@ -85,7 +128,7 @@ BatchRequest parse_batch_options(const std::vector<std::string_view>& words) {
         if (!quorin_report::read_input(rule, quorin_report::Field::hydration_pct, x, refusal)) {
             throw UsageError(refusal.message);
         }
-        request.hydration_pct = x;
+        read.hydration_pct = x;
     }
     return request;
 }

@@ -1,29 +1,31 @@
 // The command line of `quorin batch`:
 //   quorin batch [FILE|-] [--format csv|jsonl] [--hydration PCT]
 //                [--delimiter ,|;|tab] [--decimal-comma] [--replace-figures]
-//                [--quiet]
+//                [--weight-unit kg|lb] [--sex SEX] [--age YEARS]
+//                [--birth-date YYYY-MM-DD] [--height CM] [--quiet]
 // Each valued option as "--name VALUE" or "--name=VALUE", every option at
 // most once; -h or --help alone asks for the help.
 #ifndef QUORIN_TOOL_BATCH_OPTIONS_HPP
 #define QUORIN_TOOL_BATCH_OPTIONS_HPP
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace quorin_tool {
+#include "options.hpp"  // the history reader's
+#include "rows.hpp"
 
-enum class BatchFormat { csv, jsonl };
+namespace quorin_tool {
 
 struct BatchRequest {
     std::string file = "-";  // "-": standard input
-    BatchFormat format = BatchFormat::csv;
-    std::optional<double> hydration_pct;  // for rows without their own
-    char delimiter = ',';
-    bool decimal_comma = false;    // "70,5" read as 70.5 (only with ';'), figures written so
-    bool replace_figures = false;  // input columns named like figures left out
-    bool quiet = false;            // no progress line, no summary
+    // How the file is read: the delimiter found from the header unless
+    // given, the profile for the inputs it has no column for.
+    quorin_history::ReadOptions read;
+    // How the rows are written: the format, the delimiter (the input's),
+    // decimal commas in the figures.
+    quorin_history::WriteOptions write;
+    bool quiet = false;  // no progress line, no summary
     bool help = false;
 };
 

@@ -1,4 +1,4 @@
-#include "batch/writer.hpp"
+#include "writer.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace quorin_tool {
+namespace quorin_history {
 
 BlockWriter::BlockWriter(int fd, std::size_t block_bytes)
     : deliver_(write_to_fd), fd_(fd), block_bytes_(block_bytes), buffer_(block_bytes + 4096) {}
@@ -88,4 +88,4 @@ void BlockWriter::cut_torn_line(std::size_t done) {
     }
 }
 
-}  // namespace quorin_tool
+}  // namespace quorin_history

@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-namespace quorin_tool {
+namespace quorin_history {
 
 namespace {
 
@@ -301,4 +301,4 @@ std::uint64_t CsvReader::lines_left() {
     return lines + (open_line ? 1 : 0);
 }
 
-}  // namespace quorin_tool
+}  // namespace quorin_history

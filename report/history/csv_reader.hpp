@@ -12,8 +12,8 @@
 // with the next one. So is a line longer than the reader keeps in memory
 // outside quotes: it is skipped to its line break and returned empty, with a
 // fault of the whole record. Only a quoted field that long stops reading.
-#ifndef QUORIN_TOOL_CSV_READER_HPP
-#define QUORIN_TOOL_CSV_READER_HPP
+#ifndef QUORIN_HISTORY_CSV_READER_HPP
+#define QUORIN_HISTORY_CSV_READER_HPP
 
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quorin_tool {
+namespace quorin_history {
 
 struct CsvField {
     std::string_view text;  // unquoted, doubled quotes made single
@@ -111,6 +111,6 @@ private:
     std::uint64_t bytes_read_ = 0;
 };
 
-}  // namespace quorin_tool
+}  // namespace quorin_history
 
 #endif

@@ -7,8 +7,8 @@
 // after part of a line reached a regular file, that part is cut off again.
 // The same lines may go to a string instead (the web page's download of
 // what batch writes), through the same row writer.
-#ifndef QUORIN_TOOL_BATCH_WRITER_HPP
-#define QUORIN_TOOL_BATCH_WRITER_HPP
+#ifndef QUORIN_HISTORY_WRITER_HPP
+#define QUORIN_HISTORY_WRITER_HPP
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quorin_tool {
+namespace quorin_history {
 
 struct WriteError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -98,6 +98,6 @@ private:
     std::uint64_t rows_written_ = 0;
 };
 
-}  // namespace quorin_tool
+}  // namespace quorin_history
 
 #endif
