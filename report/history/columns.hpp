@@ -25,6 +25,7 @@ struct Columns {
     std::vector<std::string> names;  // every header field as written
     std::vector<bool> name_quoted;   // each in quotes in the header
     std::string header_text;         // the header line as read
+    char delimiter = ',';            // the file's
     // The column of each input; none where the profile gives it (or for
     // a hydration left out).
     std::optional<std::size_t> of[field_count];

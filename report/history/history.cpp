@@ -47,10 +47,15 @@ const Columns& HistoryReader::header() {
     }
     try {
         columns_ = map_columns(record_, options_);
+        columns_.delimiter = dialect_.delimiter;
     } catch (const FileError& error) {
+        // A delimiter given where the header holds another.
         std::string hint;
-        if (!dialect_.delimiter_found && record_.fields.size() == 1) {
-            hint = "; is it delimited otherwise? leave the delimiter to be found from the header";
+        const char found = find_delimiter(record_.text);
+        if (!dialect_.delimiter_found && record_.fields.size() == 1 && found != dialect_.delimiter &&
+            record_.text.find(found) != std::string_view::npos) {
+            hint = "; is it delimited by " + delimiter_name(found) +
+                   "? leave the delimiter out and it is found from the header";
         }
         throw FileError(here + error.what() + hint);
     }

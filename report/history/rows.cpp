@@ -130,8 +130,11 @@ bool RowReader::record_problem(const CsvRecord& record, std::string& why) const 
         return true;
     }
     if (record.fields.size() != columns_.names.size()) {
+        const bool more = record.fields.size() > columns_.names.size();
         why = "row: " + std::to_string(record.fields.size()) + " fields where the header has " +
-              std::to_string(columns_.names.size()) + spanned_note(record);
+              std::to_string(columns_.names.size()) +
+              (more && columns_.delimiter == ',' ? " (a decimal comma in a number?)" : "") +
+              spanned_note(record);
         return true;
     }
     return false;

@@ -58,6 +58,12 @@ def input_parts(out, delimiter=","):
     return [row[:-len(OUTPUT_KEYS)] for row in rows]
 
 
+# What a header lacking an input is told.
+NEEDS = ("(it needs sex, age, height_cm, weight_kg or weight_lb, and impedance; hydration and "
+         "date are optional; for the history of one person, give the sex, the height and the "
+         "age or birth date once instead")
+
+
 def summary(rows, written):
     return f"{rows} rows: {written} written, {rows - written} rejected"
 
@@ -70,7 +76,9 @@ CASES = [
     ("quoted delimiters, quotes and a line break pass through",
      f'note,{HEADER}\n"a, ""b""",{SAMPLE}\n"two\nlines",{SAMPLE}\n', [], 0,
      [["note"] + HEADER.split(","), ['a, "b"'] + SAMPLE.split(","),
-      ["two\nlines"] + SAMPLE.split(",")], [summary(2, 2)]),
+      ["two\nlines"] + SAMPLE.split(",")],
+     ["in.csv:3: warning: lines 3\u20134 were read as one record: the quote opened on line 3 "
+      "closes on line 4", summary(2, 2)]),
     ("CRLF, a byte-order mark and a last line without a line end",
      f"\ufeff{HEADER}\r\n{SAMPLE}\r\n{SAMPLE}", [], 0,
      [HEADER.split(","), SAMPLE.split(","), SAMPLE.split(",")], [summary(2, 2)]),
@@ -83,14 +91,15 @@ CASES = [
      "sex;age;height_cm;weight_kg;impedance\n1; 30 ;175;70;500\n2;8;130;30;600\n",
      ["--delimiter", ";"], 0,
      [HEADER.split(","), ["1", " 30 ", "175", "70", "500"], ["2", "8", "130", "30", "600"]],
-     [summary(2, 2)]),
+     [summary(2, 2) + "; read with delimiter ';' (given)"]),
     ("tabs", HEADER.replace(",", "\t") + "\n" + SAMPLE.replace(",", "\t") + "\n",
-     ["--delimiter", "tab"], 0, [HEADER.split(","), SAMPLE.split(",")], [summary(1, 1)]),
-    ("decimal commas where asked for",
+     ["--delimiter", "tab"], 0, [HEADER.split(","), SAMPLE.split(",")],
+     [summary(1, 1) + "; read with delimiter tab (given)"]),
+    ("decimal commas, and written so where asked for",
      "sex;age;height_cm;weight_kg;impedance;hydration\nmale;30;175;70,5;500;72,5\n",
-     ["--delimiter", ";", "--decimal-comma"], 0,
+     ["--decimal-comma"], 0,
      [HEADER.split(",") + ["hydration"], ["male", "30", "175", "70,5", "500", "72,5"]],
-     [summary(1, 1)]),
+     [summary(1, 1) + "; read with delimiter ';' (found from the header), decimal commas"]),
     ("spreadsheet formula cells pass through as read",
      f'note,{HEADER}\n=1+2,{SAMPLE}\n"+A1",{SAMPLE}\n-B2,{SAMPLE}\n@SUM(C3),{SAMPLE}\n', [], 0,
      [["note"] + HEADER.split(",")] + [[cell] + SAMPLE.split(",")
@@ -102,10 +111,12 @@ CASES = [
      [HEADER.split(","), SAMPLE.split(",")],
      ["in.csv:5: age: 'abc' is not a whole number", summary(2, 1)]),
     ("a bad row in the middle, after a quoted line break: the others written",
-     f'note,{HEADER}\n"one\ntwo\nthree",{SAMPLE}\nx,male,30,175,70kg,500\ny,{SAMPLE}\n', [], 1,
+     f'note,{HEADER}\n"one\ntwo\nthree",{SAMPLE}\nx,male,30,175,70g,500\ny,{SAMPLE}\n', [], 1,
      [["note"] + HEADER.split(","), ["one\ntwo\nthree"] + SAMPLE.split(","),
       ["y"] + SAMPLE.split(",")],
-     ["in.csv:5: weight_kg: '70kg' is not a number", summary(3, 2)]),
+     ["in.csv:2: warning: lines 2\u20134 were read as one record: the quote opened on line 2 "
+      "closes on line 4",
+      "in.csv:5: weight_kg: '70g' is not a number", summary(3, 2)]),
     ("rows outside the report's ranges, an empty hydration cell takes the default",
      f"{HEADER},hydration\n"
      "male,151,175,70,500,\nmale,30,175,70,0,\nmale,30,175,0,500,\nmale,30,175,70,500,100.5\n"
@@ -146,13 +157,14 @@ CASES = [
      f"{HEADER}\nmale,30,175,70,5,500\n", [], 1, [HEADER.split(",")],
      ["in.csv:2: row: 6 fields where the header has 5 (a decimal comma in a number?)",
       summary(1, 0)]),
-    ("decimal commas refused with a hint",
-     f'{HEADER}\nmale,30,175,"70,5",500\n', [], 1, [HEADER.split(",")],
-     ["in.csv:2: weight_kg: '70,5' has a decimal comma; write a decimal point", summary(1, 0)]),
+    ("a decimal comma in a quoted cell of a comma file",
+     f'{HEADER}\nmale,30,175,"70,5",500\n', [], 0,
+     [HEADER.split(","), ["male", "30", "175", "70,5", "500"]],
+     [summary(1, 1) + "; read with delimiter ',' (found from the header), decimal commas"]),
     ("a decimal comma quoted as the file has it, every reason of a row at once",
      f'{HEADER}\nmale,30,175,"1e1,5",x\n', [], 1, [HEADER.split(",")],
-     ["in.csv:2: weight_kg: '1e1,5' has a decimal comma; write a decimal point; "
-      "impedance: 'x' is not a whole number", summary(1, 0)]),
+     ["in.csv:2: weight_kg: '1e1,5' is not a number; impedance: 'x' is not a whole number",
+      summary(1, 0) + "; read with delimiter ',' (found from the header), decimal commas"]),
     ("a measurement no person can have",
      f"{HEADER}\nfemale,50,170,50,3000\nmale,30,300,20,500\n", [], 1, [HEADER.split(",")],
      ["in.csv:2: basal metabolic rate comes out at -298 kcal/day, below 0, which no person "
@@ -168,11 +180,6 @@ CASES = [
     ("two names of one input", f"{HEADER},hydration,hydration_pct\n", [], 2, None,
      ["quorin: batch: in.csv:1: columns 'hydration' and 'hydration_pct' are the same input "
       "(columns 6 and 7)"]),
-    ("decimal commas in a semicolon file refused with the option named",
-     "sex;age;height_cm;weight_kg;impedance\nmale;30;175;70,5;500\n", ["--delimiter", ";"], 1,
-     [HEADER.split(",")],
-     ["in.csv:2: weight_kg: '70,5' has a decimal comma; write a decimal point or give "
-      "--decimal-comma", summary(1, 0)]),
     ("--hydration for the rows without their own, --quiet: no summary",
      f"{HEADER}\n{SAMPLE}\n", ["--hydration", "70", "--quiet"], 0,
      [HEADER.split(","), SAMPLE.split(",")], []),
@@ -186,18 +193,17 @@ CASES = [
     ("empty file", "", [], 2, None,
      ["quorin: batch: in.csv: no header line (the input is empty)"]),
     ("missing column", "sex,age,height_cm,weight_kg\nmale,30,175,70\n", [], 2, None,
-     ["quorin: batch: in.csv:1: no column 'impedance' in the header (it needs sex, age, "
-      "height_cm, weight_kg and impedance; hydration is optional)"]),
+     ["quorin: batch: in.csv:1: no column 'impedance' in the header " + NEEDS + ")"]),
     ("a semicolon file read with commas",
-     "sex;age;height_cm;weight_kg;impedance\nmale;30;175;70;500\n", [], 2, None,
-     ["quorin: batch: in.csv:1: no column 'sex' in the header (it needs sex, age, "
-      "height_cm, weight_kg and impedance; hydration is optional); is it delimited by ';'? "
-      "give --delimiter ';'"]),
+     "sex;age;height_cm;weight_kg;impedance\nmale;30;175;70;500\n", ["--delimiter", ","], 2, None,
+     ["quorin: batch: in.csv:1: no columns 'sex', 'age', 'height_cm', 'weight_kg', 'impedance' "
+      "in the header " + NEEDS + "); is it delimited by ';'? leave the delimiter out and it is "
+      "found from the header"]),
     ("a comma file read with semicolons",
      f"{HEADER}\n{SAMPLE}\n", ["--delimiter", ";"], 2, None,
-     ["quorin: batch: in.csv:1: no column 'sex' in the header (it needs sex, age, "
-      "height_cm, weight_kg and impedance; hydration is optional); is it delimited by ','? "
-      "give --delimiter ','"]),
+     ["quorin: batch: in.csv:1: no columns 'sex', 'age', 'height_cm', 'weight_kg', 'impedance' "
+      "in the header " + NEEDS + "); is it delimited by ','? leave the delimiter out and it is "
+      "found from the header"]),
     ("duplicate column", f"{HEADER}, AGE\n{SAMPLE},30\n", [], 2, None,
      ["quorin: batch: in.csv:1: column ' AGE' appears twice (columns 2 and 6)"]),
     ("columns named like the figures the output adds", f"{HEADER},BMI,x,notes\n{SAMPLE},1,2,3\n",
@@ -218,13 +224,14 @@ CASES = [
      ["quorin: batch: '': the file name is empty"]),
     ("bad options", f"{HEADER}\n", ["--format", "xml"], 2, None,
      ["quorin: batch: --format: 'xml' is not csv or jsonl"]),
-    ("decimal comma without semicolons", f"{HEADER}\n", ["--decimal-comma"], 2, None,
-     ["quorin: batch: --decimal-comma needs --delimiter ';' (a comma cannot be both)"]),
+    ("decimal commas written in a comma file", f"{HEADER}\n", ["--decimal-comma"], 2, None,
+     ["quorin: batch: in.csv: --decimal-comma needs a ';' or tab delimiter, and the header is "
+      "delimited by ','"]),
+    ("decimal commas with a comma delimiter given", f"{HEADER}\n",
+     ["--decimal-comma", "--delimiter", ","], 2, None,
+     ["quorin: batch: --decimal-comma needs a ';' or tab delimiter (a comma cannot be both)"]),
     ("hydration option out of range", f"{HEADER}\n", ["--hydration", "0"], 2, None,
      ["quorin: batch: --hydration: '0' is out of range (accepted: above 0, at most 100 %)"]),
-    ("hydration option with a decimal comma, where the rows may have them",
-     f"{HEADER}\n", ["--hydration", "70,5", "--delimiter", ";"], 2, None,
-     ["quorin: batch: --hydration: '70,5' has a decimal comma; write a decimal point"]),
 ]
 
 
@@ -241,9 +248,9 @@ class CsvCasesTest(unittest.TestCase):
                 if lines is None:
                     self.assertEqual(out, "")
                     continue
-                delimiter = {";": ";", "tab": "\t"}.get(
-                    options[options.index("--delimiter") + 1] if "--delimiter" in options
-                    else ",", ",")
+                # The delimiter the header holds most often, as batch finds it.
+                first = data.split("\n")[0]
+                delimiter = max((",", ";", "\t"), key=first.count)
                 self.assertEqual(input_parts(out, delimiter), lines)
                 self.assertEqual(out.splitlines()[0].split(delimiter)[-len(OUTPUT_KEYS):],
                                  OUTPUT_KEYS)
@@ -257,7 +264,8 @@ class CsvCasesTest(unittest.TestCase):
                  ["--delimiter", ";", "--decimal-comma", "--hydration", "70,5"], 70.5)):
             with self.subTest(options=options):
                 status, out, err = batch(data, "--format", "jsonl", *options)
-                self.assertEqual((0, [summary(1, 1)]), (status, err))
+                self.assertEqual(0, status)
+                self.assertEqual(summary(1, 1), err[0][:len(summary(1, 1))])
                 self.assertEqual(want, json.loads(out)["input"]["hydration_pct"])
 
     def test_random_quoted_notes_pass_through_with_their_lines(self):
@@ -272,22 +280,28 @@ class CsvCasesTest(unittest.TestCase):
                 text = io.StringIO(newline="")
                 writer = csv.writer(text, lineterminator=line_end)
                 writer.writerow(["note"] + HEADER.split(",") + ["tail"])
-                notes, bad_lines, line = [], [], 2
+                notes, bad_lines, spanning, line = [], [], [], 2
                 for i in range(300):
                     note = "".join(draw.choice(NOTE_PIECES) for _ in range(draw.randrange(8)))
                     age = "x" if i % 3 == 2 else "30"
                     writer.writerow([note, "male", age, "175", "70", "500", note[::-1]])
+                    # Line breaks: CRLF, LF and a lone CR (the reversed
+                    # note holds LF CR).
+                    breaks = sum(len(re.findall("\r\n|\r|\n", t)) for t in (note, note[::-1]))
                     if age == "x":
                         bad_lines.append(line)
                     else:
                         notes.append(note)
-                    # Line breaks: CRLF, LF and a lone CR (the reversed
-                    # note holds LF CR).
-                    line += 1 + sum(len(re.findall("\r\n|\r|\n", t)) for t in (note, note[::-1]))
+                        if breaks:
+                            spanning.append(line)  # written, with a warning naming its lines
+                    line += 1 + breaks
                 status, out, err = batch(text.getvalue())
                 self.assertEqual(status, 1)
-                self.assertEqual(err, [f"in.csv:{n}: age: 'x' is not a whole number"
-                                       for n in bad_lines] + [summary(300, len(notes))])
+                warned = [int(e.split(":")[1]) for e in err if ": warning: lines " in e]
+                self.assertEqual(warned, spanning)
+                self.assertEqual([e for e in err if ": warning: " not in e],
+                                 [f"in.csv:{n}: age: 'x' is not a whole number"
+                                  for n in bad_lines] + [summary(300, len(notes))])
                 parts = input_parts(out)[1:]
                 self.assertEqual([p[0] for p in parts], notes)
                 self.assertEqual([p[-1] for p in parts], [n[::-1] for n in notes])
@@ -408,7 +422,8 @@ class CsvCasesTest(unittest.TestCase):
                 status, once, _ = batch(source, *options)
                 self.assertEqual(status, 0)
                 status, twice, err = batch(once, *options, "--replace-figures")
-                self.assertEqual((status, err), (0, [summary(200, 200)]))
+                self.assertEqual(status, 0)
+                self.assertEqual(err[0][:len(summary(200, 200))], summary(200, 200))
                 self.assertEqual(twice, once)
                 status, _, _ = batch(once, *options)
                 self.assertEqual(status, 2)

@@ -110,7 +110,7 @@ void run_batch(BatchRequest& request, const std::string& name, BatchInput& input
     try {
         writer = std::make_unique<RowWriter>(*columns, request.write, out);
     } catch (const FileError& error) {
-        throw UsageError(located(name, error.what()));
+        throw UsageError(error.what());
     }
     input.on_wait([&out] { out.flush(); });
     try {
