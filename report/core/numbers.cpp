@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <string>
 #include <system_error>
 
 #ifdef QUORIN_FROM_CHARS_FAST_FLOAT
@@ -81,9 +81,114 @@ std::size_t invisible_at(const char* p, const char* end, unsigned& code) {
     return invisible ? length : 0;
 }
 
+std::string hex4(unsigned code) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", code);
+    return text;
+}
+
+// Unicode's blanks among the invisible characters: the spaces and the
+// byte-order mark.
+bool is_blank_code(unsigned code) {
+    return code == 0xa0 || (code >= 0x2000 && code <= 0x200a) ||
+           code == 0x202f || code == 0x205f || code == 0x3000 || code == 0xfeff;
+}
+
+// What an invisible character is called in a message.
+std::string name_of_invisible(unsigned code) {
+    switch (code) {
+        case 0xa0:
+            return "no-break space";
+        case 0xad:
+            return "soft hyphen";
+        case 0x2007:
+            return "figure space";
+        case 0x2009:
+            return "thin space";
+        case 0x200b:
+            return "zero-width space";
+        case 0x200c:
+            return "zero-width non-joiner";
+        case 0x200d:
+            return "zero-width joiner";
+        case 0x200e:
+            return "left-to-right mark";
+        case 0x200f:
+            return "right-to-left mark";
+        case 0x2028:
+            return "line separator";
+        case 0x2029:
+            return "paragraph separator";
+        case 0x202f:
+            return "narrow no-break space";
+        case 0x2060:
+            return "word joiner";
+        case 0x3000:
+            return "ideographic space";
+        case 0xfeff:
+            return "byte-order mark";
+        default:
+            break;
+    }
+    if (code >= 0x2000 && code <= 0x200a) {
+        return "space U+" + hex4(code);
+    }
+    return "U+" + hex4(code);
+}
+
+// The power of ten of a well-formed decimal text's leading digit ("1.5e-400":
+// -400, "0.02": -2, "123e5": 7); 0 for a text of zeros. Saturates far
+// beyond any double's range.
+long decimal_exponent(std::string_view text) {
+    std::size_t i = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
+    long position = 0;  // of the leading nonzero digit, from the point
+    bool found = false;
+    long whole_digits = 0;
+    bool in_fraction = false;
+    long fraction_digits = 0;
+    for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+        const char c = text[i];
+        if (c == '.') {
+            in_fraction = true;
+            continue;
+        }
+        if (in_fraction) {
+            ++fraction_digits;
+        } else {
+            ++whole_digits;
+        }
+        if (!found && c != '0') {
+            found = true;
+            position = in_fraction ? -fraction_digits : whole_digits;
+        } else if (found && !in_fraction) {
+            ++position;
+        }
+    }
+    if (!found) {
+        return 0;
+    }
+    const long leading = position > 0 ? position - 1 : position;
+    long exponent = 0;
+    if (i < text.size()) {
+        std::size_t k = i + 1;
+        const bool negative = k < text.size() && text[k] == '-';
+        k += k < text.size() && (text[k] == '-' || text[k] == '+') ? 1 : 0;
+        for (; k < text.size(); ++k) {
+            if (exponent < 100000000) {
+                exponent = exponent * 10 + (text[k] - '0');
+            }
+        }
+        exponent = negative ? -exponent : exponent;
+    }
+    return leading + exponent;
+}
+
 }  // namespace
 
 bool has_hidden_characters(std::string_view text) {
+    if (!is_utf8(text)) {
+        return true;
+    }
     const char* const end = text.data() + text.size();
     for (const char* p = text.data(); p < end; ++p) {
         unsigned code = 0;
@@ -105,18 +210,20 @@ std::string quoted(std::string_view text) {
         }
         text = text.substr(0, at);
     }
+    const bool utf8 = is_utf8(text);
     std::string out = "'";
     const char* const end = text.data() + text.size();
     for (const char* p = text.data(); p < end; ++p) {
         const auto byte = static_cast<unsigned char>(*p);
         unsigned code = 0;
         char escape[16];
-        if (byte < 0x20 || byte == 0x7f) {
+        if (byte < 0x20 || byte == 0x7f || (!utf8 && byte >= 0x80)) {
             std::snprintf(escape, sizeof escape, "\\x%02x", byte);
             out += escape;
         } else if (const std::size_t length = invisible_at(p, end, code); length != 0) {
-            std::snprintf(escape, sizeof escape, "\\u{%04X}", code);
-            out += escape;
+            out += '<';
+            out += name_of_invisible(code);
+            out += '>';
             p += length - 1;
         } else {
             out += *p;
@@ -125,19 +232,95 @@ std::string quoted(std::string_view text) {
     return out + (cut ? "...'" : "'");
 }
 
+std::string_view without_blanks(std::string_view text) {
+    // The length of the blank that starts at i, or that ends at i (back).
+    const auto blank_at = [&text](std::size_t i, bool back) -> std::size_t {
+        const auto byte = [&text](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+        if (back) {
+            if (byte(i) == ' ' || byte(i) == '\t') {
+                return 1;
+            }
+            for (const std::size_t length : {std::size_t{2}, std::size_t{3}}) {
+                if (i + 1 >= length) {
+                    unsigned code = 0;
+                    const char* const p = text.data() + i + 1 - length;
+                    if (invisible_at(p, text.data() + i + 1, code) == length && is_blank_code(code)) {
+                        return length;
+                    }
+                }
+            }
+            return 0;
+        }
+        if (byte(i) == ' ' || byte(i) == '\t') {
+            return 1;
+        }
+        unsigned code = 0;
+        const std::size_t length = invisible_at(text.data() + i, text.data() + text.size(), code);
+        return length != 0 && is_blank_code(code) ? length : 0;
+    };
+    while (!text.empty()) {
+        const std::size_t n = blank_at(0, false);
+        if (n == 0) {
+            break;
+        }
+        text.remove_prefix(n);
+    }
+    while (!text.empty()) {
+        const std::size_t n = blank_at(text.size() - 1, true);
+        if (n == 0) {
+            break;
+        }
+        text.remove_suffix(n);
+    }
+    return text;
+}
+
+bool is_utf8(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* const end = p + text.size();
+    while (p < end) {
+        const unsigned char lead = *p++;
+        if (lead < 0x80) {
+            continue;
+        }
+        int more = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;  // the range of the second byte
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            more = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            more = 2;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            more = 3;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (end - p < more || *p < low || *p > high) {
+            return false;
+        }
+        for (++p, --more; more > 0; --more, ++p) {
+            if (*p < 0x80 || *p > 0xBF) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 ReadError read_int(std::string_view text, int& value) { return read_number(text, value); }
 
 ReadError read_double(std::string_view text, double& value) {
     const ReadError error = read_number(text, value);
-    if (error == ReadError::out_of_range) {
+    if (error == ReadError::out_of_range && decimal_exponent(text) < 0) {
         // from_chars says "out of range" both for a magnitude beyond the
         // largest double and for one below the smallest; the text is
-        // well-formed, so strtod (in the C locale, which the tool never
-        // leaves) tells which: it gives an infinity only for the first.
-        const std::string copy(text);
-        if (std::fabs(std::strtod(copy.c_str(), nullptr)) < 1.0) {
-            return ReadError::underflow;
-        }
+        // well-formed, and its decimal exponent tells which, with no
+        // locale in the way.
+        return ReadError::underflow;
     }
     return error;
 }

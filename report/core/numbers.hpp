@@ -28,12 +28,25 @@ ReadError read_double(std::string_view text, double& value);
 int sex_code_of(std::string_view text);
 
 // 'text' in single quotes, with control characters escaped so that a
-// message stays on one line (\x0a), invisible ones so that they show
-// (\u{FEFF}, \u{00A0}), and cut with "..." after 40 characters.
+// message stays on one line (\x0a), invisible ones named in words so that a
+// person sees what they typed ('68,5<no-break space>kg', '<zero-width
+// space>70'; one without a name as <U+2061>), bytes that are not UTF-8 as
+// \xff, and cut with "..." after 40 characters.
 std::string quoted(std::string_view text);
 
-// Whether text holds a character that quoted() escapes.
+// Whether text holds a character that quoted() escapes or names.
 bool has_hidden_characters(std::string_view text);
+
+// Text without the blanks around it. A blank is a space, a tab, a no-break
+// or other Unicode space (U+00A0, U+2000 to U+200A, U+202F, U+205F,
+// U+3000) or a byte-order mark (U+FEFF): the one rule every host's text
+// is read by. A line break is no blank.
+std::string_view without_blanks(std::string_view text);
+
+// Whether text is well-formed UTF-8: no stray continuation byte, no
+// overlong form, no surrogate (a lone surrogate a host passed on as its
+// bytes), nothing above U+10FFFF.
+bool is_utf8(std::string_view text);
 
 }  // namespace quorin_report
 

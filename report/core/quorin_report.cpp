@@ -25,6 +25,7 @@ Measurement measurement_of(const quorin_result& r) {
     m.weight_kg = r.weight_kg;
     m.impedance_ohm = r.impedance_ohm;
     m.hydration_pct = r.hydration_pct;
+    m.has_impedance = r.without_impedance == 0;
     return m;
 }
 
@@ -71,6 +72,12 @@ void quorin_set_text(quorin_request* request, int field, const char* text, size_
     }
 }
 
+void quorin_set_boolean(quorin_request* request, int field, int value) {
+    if (valid_field(field)) {
+        request->values[field] = {QUORIN_BOOLEAN, value != 0 ? 1.0 : 0.0, nullptr, 0};
+    }
+}
+
 void quorin_set_label(quorin_request* request, int field, const char* text, size_t length) {
     if (valid_field(field)) {
         request->labels[field] = {text, text == nullptr ? 0 : length};
@@ -87,6 +94,8 @@ int quorin_report_run(const quorin_request* request, quorin_result* result) {
         const quorin_value& v = request->values[i];
         if (v.kind == QUORIN_NUMBER) {
             r.values[i] = Value::of_number(v.number);
+        } else if (v.kind == QUORIN_BOOLEAN) {
+            r.values[i] = Value::of_boolean(v.number != 0.0);
         } else if (v.kind == QUORIN_TEXT) {
             r.values[i] = Value::of_text(std::string_view(v.text == nullptr ? "" : v.text,
                                                           v.text == nullptr ? 0 : v.length));
@@ -97,11 +106,15 @@ int quorin_report_run(const quorin_request* request, quorin_result* result) {
                    : Naming::json;
     r.decimal_comma = request->decimal_comma != 0;
     r.comma_hint = request->comma_hint != 0;
+    r.nan_absent = request->nan_absent != 0;
+    r.impedance_optional = request->impedance_optional != 0;
+    r.weight_in_pounds = request->weight_in_pounds != 0;
     const Outcome outcome = run(r);
 
     quorin_result& out = *result;
     out = quorin_result{};
     out.accepted = outcome.accepted ? 1 : 0;
+    out.without_impedance = outcome.without_impedance ? 1 : 0;
     const Measurement& m = outcome.measurement;
     out.sex_code = m.sex_code;
     out.age = m.age;

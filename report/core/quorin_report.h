@@ -88,11 +88,14 @@ enum quorin_mark {
 #define QUORIN_REFUSAL_MAX 24 /* every input and every figure */
 #define QUORIN_MESSAGE_MAX 256
 
-enum quorin_value_kind { QUORIN_ABSENT = 0, QUORIN_NUMBER = 1, QUORIN_TEXT = 2 };
+/* A value as the host was given it: a host's boolean stays a boolean (and is
+ * refused), a text is read without the blanks around it (a text of blanks
+ * only is absent). */
+enum quorin_value_kind { QUORIN_ABSENT = 0, QUORIN_NUMBER = 1, QUORIN_TEXT = 2, QUORIN_BOOLEAN = 3 };
 
 typedef struct quorin_value {
     int kind;         /* enum quorin_value_kind */
-    double number;    /* QUORIN_NUMBER */
+    double number;    /* QUORIN_NUMBER; QUORIN_BOOLEAN: 1 or 0 */
     const char* text; /* QUORIN_TEXT: `length` bytes, need not end in NUL */
     size_t length;
 } quorin_value;
@@ -110,6 +113,11 @@ typedef struct quorin_request {
     int naming;                              /* enum quorin_naming */
     int decimal_comma;                       /* non-zero: "70,5" in a text is 70.5 */
     int comma_hint; /* non-zero: a refused comma suggests --decimal-comma */
+    int nan_absent; /* non-zero: a NaN number is a missing value (a frame's NaN) */
+    /* non-zero: an absent impedance makes a weighing (the figures that need
+     * none; the others NaN, result->without_impedance set) */
+    int impedance_optional;
+    int weight_in_pounds; /* non-zero: the weight is in pounds (times 0.45359237) */
 } quorin_request;
 
 typedef struct quorin_refusal {
@@ -122,6 +130,7 @@ typedef struct quorin_refusal {
 
 typedef struct quorin_result {
     int accepted; /* 1: the figures hold; 0: see refusals */
+    int without_impedance; /* accepted as a weighing: impedance_ohm 0, its figures NaN */
     /* The inputs as read. */
     int sex_code;
     int age;
@@ -139,6 +148,7 @@ typedef struct quorin_result {
 void quorin_request_init(quorin_request* request);
 void quorin_set_number(quorin_request* request, int field, double number);
 void quorin_set_text(quorin_request* request, int field, const char* text, size_t length);
+void quorin_set_boolean(quorin_request* request, int field, int value);
 /* Messages name this input by the given text instead. */
 void quorin_set_label(quorin_request* request, int field, const char* text, size_t length);
 

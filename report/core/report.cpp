@@ -122,6 +122,9 @@ Field first_of(unsigned check) {
 // What a value looks like in a message: text in quotes as it was given, a
 // number as itself.
 std::string shown(const Value& v) {
+    if (v.kind == Value::Kind::boolean) {
+        return v.number != 0.0 ? "true" : "false";
+    }
     return v.kind == Value::Kind::text ? quoted(v.text) : number_text(v.number);
 }
 
@@ -139,6 +142,15 @@ public:
         const FieldInfo& r = info(f);
         const Value& v = request_.values[static_cast<std::size_t>(f)];
         ReadError error = ReadError::none;
+        if (v.kind == Value::Kind::boolean) {
+            refuse(f, Reason::not_a_number, shown(v) + " is a boolean, not a number");
+            return false;
+        }
+        if (v.kind == Value::Kind::text && !is_utf8(v.text)) {
+            refuse(f, r.integer ? Reason::not_whole : Reason::not_a_number,
+                   shown(v) + " is not text (not UTF-8: a lone surrogate?)");
+            return false;
+        }
         if (v.kind == Value::Kind::number) {
             x = v.number;
             if (r.integer && std::isfinite(x) && std::floor(x) != x) {
@@ -215,10 +227,11 @@ public:
 
     bool sex(int& code) {
         const Value& v = request_.values[static_cast<std::size_t>(Field::sex)];
-        code = v.kind == Value::Kind::text ? sex_code_of(v.text)
-               : v.number == 1.0           ? 1
-               : v.number == 2.0           ? 2
-                                           : 0;
+        code = v.kind == Value::Kind::boolean ? 0
+               : v.kind == Value::Kind::text  ? sex_code_of(v.text)
+               : v.number == 1.0              ? 1
+               : v.number == 2.0              ? 2
+                                              : 0;
         if (code == 0) {
             refuse(Field::sex, Reason::not_a_sex, shown(v) + " is not male, female, m, f, 1 or 2");
             return false;
@@ -256,6 +269,23 @@ std::string impossible(const Figure& f, double x, double weight) {
     }
     return std::string(f.label) + " comes out at " + number_text(x) + " " + std::string(f.unit) +
            ", " + why;
+}
+
+// The request as the core reads it: each text without its blanks, and
+// what counts as absent made absent.
+Request as_read(const Request& given) {
+    Request request = given;
+    for (Value& v : request.values) {
+        if (v.kind == Value::Kind::text) {
+            v.text = without_blanks(v.text);
+            if (v.text.empty()) {
+                v = Value{};
+            }
+        } else if (v.kind == Value::Kind::number && request.nan_absent && std::isnan(v.number)) {
+            v = Value{};
+        }
+    }
+    return request;
 }
 
 }  // namespace
@@ -327,7 +357,13 @@ std::string range_text(const FieldInfo& f) {
     return "above " + number_text(f.low) + ", at most " + number_text(f.high) + unit;
 }
 
-bool read_input(const Request& request, Field field, double& x, Refusal& refusal) {
+bool read_input(const Request& given, Field field, double& x, Refusal& refusal) {
+    const Request request = as_read(given);
+    if (request.values[static_cast<std::size_t>(field)].kind == Value::Kind::absent) {
+        refusal = {field, Reason::missing, no_figure, 1u << static_cast<unsigned>(field),
+                   "missing " + std::string(label_of(request, field))};
+        return false;
+    }
     Outcome outcome;
     Reader reader(request, outcome);
     if (reader.number(field, x)) {
@@ -337,7 +373,8 @@ bool read_input(const Request& request, Field field, double& x, Refusal& refusal
     return false;
 }
 
-Outcome run(const Request& request) {
+Outcome run(const Request& given) {
+    const Request request = as_read(given);
     Outcome outcome;
     Reader reader(request, outcome);
     Measurement& m = outcome.measurement;

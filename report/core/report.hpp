@@ -62,14 +62,19 @@ inline constexpr double kg_per_lb = 0.45359237;
 double bound_value(const Bound& b, const Measurement& m);
 
 // One input as a host has it.
+// One input as a host has it: what the host was given, as it was given
+// (a host's boolean as a boolean), for the core alone to decide. A text is
+// read without the blanks around it; a text of blanks only is absent, as
+// is a NaN where the request says NaN marks a missing value.
 struct Value {
-    enum class Kind : unsigned char { absent, number, text };
+    enum class Kind : unsigned char { absent, number, text, boolean };
     Kind kind = Kind::absent;
-    double number = 0.0;
+    double number = 0.0;  // a boolean: 1 or 0
     std::string_view text;
 
     static Value of_number(double x) { return {Kind::number, x, {}}; }
     static Value of_text(std::string_view t) { return {Kind::text, 0.0, t}; }
+    static Value of_boolean(bool b) { return {Kind::boolean, b ? 1.0 : 0.0, {}}; }
 };
 
 struct Request {
@@ -85,6 +90,9 @@ struct Request {
     // An absent impedance makes a weighing, not a refusal: the figures
     // that need no impedance (height, index, body age), the others NaN.
     bool impedance_optional = false;
+    // A NaN number is a missing value, as a frame marks one (pandas' NaN),
+    // and taken as absent; otherwise it is refused as out of range.
+    bool nan_absent = false;
     // The weight is in pounds: read, then made kilograms by one IEEE
     // multiplication by 0.45359237 before its range is checked.
     bool weight_in_pounds = false;

@@ -18,9 +18,11 @@ namespace quorin_report {
 namespace {
 
 constexpr std::uint64_t sign_bit = std::uint64_t{1} << 63;
-constexpr std::uint64_t fraction_bits = (std::uint64_t{1} << 52) - 1;
 constexpr std::uint64_t exponent_bits = std::uint64_t{0x7ff} << 52;
 constexpr std::uint64_t bits_of_2_to_53 = std::uint64_t{1023 + 53} << 52;
+#if !QUORIN_TO_CHARS_FMT
+constexpr std::uint64_t fraction_bits = (std::uint64_t{1} << 52) - 1;
+#endif
 
 constexpr char digit_pairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -81,7 +83,9 @@ int digit_count(std::uint64_t n) {
 // x is the n digits at 'digits' times 10^exponent, without trailing zeros.
 // The copies are of a fixed size where that fits, so 'out' needs 32
 // characters of room whatever the length of the text.
-char* lay_out(char* out, bool negative, const char* digits, int n, int exponent) {
+// Whether the fixed form of n digits times 10^exponent is no longer than
+// the scientific one (std::to_chars's choice, fixed on a tie).
+bool fixed_form(int n, int exponent) {
     const int scientific_exponent = exponent + n - 1;
     const int magnitude = scientific_exponent < 0 ? -scientific_exponent : scientific_exponent;
     const int scientific_length = n + (n > 1 ? 1 : 0) + 2 + (magnitude >= 100 ? 3 : 2);
@@ -93,9 +97,15 @@ char* lay_out(char* out, bool negative, const char* digits, int n, int exponent)
     } else {
         fixed_length = n + 1;  // digits with a point among them
     }
+    return fixed_length <= scientific_length;
+}
+
+char* lay_out(char* out, bool negative, const char* digits, int n, int exponent) {
+    const int scientific_exponent = exponent + n - 1;
+    const int magnitude = scientific_exponent < 0 ? -scientific_exponent : scientific_exponent;
     *out = '-';
     out += negative ? 1 : 0;
-    if (fixed_length <= scientific_length) {
+    if (fixed_form(n, exponent)) {
         // At most 4 zeros after the point and 5 before it (fixed beyond
         // that is longer than scientific), at most 17 digits.
         if (scientific_exponent < 0) {
@@ -140,8 +150,18 @@ char* shortest_chars(char* first, char* last, double x) {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &x, sizeof bits);
     const std::uint64_t magnitude = bits & ~sign_bit;
-    const bool normal = (magnitude & exponent_bits) != 0 && magnitude < bits_of_2_to_53;
-    if (!normal || (magnitude & fraction_bits) == 0) {
+#if QUORIN_TO_CHARS_FMT
+    // Without std::to_chars, {fmt}'s own shortest layout differs from it
+    // (1e+15 against 1000000000000000, 18014398509481984 against
+    // 1.8014398509481984e+16): every finite value but zero takes this
+    // path's layout, which is std::to_chars's.
+    const bool laid_out_here =
+        magnitude != 0 && (magnitude & exponent_bits) != exponent_bits;
+#else
+    const bool laid_out_here = (magnitude & exponent_bits) != 0 && magnitude < bits_of_2_to_53 &&
+                               (magnitude & fraction_bits) != 0;
+#endif
+    if (!laid_out_here) {
         return shortest_double_chars(first, last, x);
     }
     const auto decimal = fmt::detail::dragonbox::to_decimal(x);
@@ -152,6 +172,14 @@ char* shortest_chars(char* first, char* last, double x) {
         ++exponent;
     }
     const int n = digit_count(significand);
+#if QUORIN_TO_CHARS_FMT
+    // A whole number from 2^53 on, in fixed form, is written with every
+    // digit of its exact value (3931704252801107968), as std::to_chars
+    // writes it; {fmt}'s fixed form with no decimals is that text.
+    if (magnitude >= bits_of_2_to_53 && fixed_form(n, exponent)) {
+        return fixed_double_chars(first, last, x, 0);
+    }
+#endif
     const bool negative = (bits & sign_bit) != 0;
     const char top = static_cast<char>('0' + significand / 10000000000000000u);
     const std::uint32_t middle = static_cast<std::uint32_t>(significand / 100000000 % 100000000);

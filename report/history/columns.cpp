@@ -104,17 +104,6 @@ std::string normalized(std::string_view name) {
     return out;
 }
 
-std::string_view without_blanks(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 std::string Columns::display_name(std::size_t column) const {
     const std::string_view name = without_blanks(names[column]);
     return quorin_report::has_hidden_characters(name) ? quoted(name) : std::string(name);

@@ -14,6 +14,7 @@
 #include "csv_reader.hpp"
 #include "dates.hpp"
 #include "fields.hpp"  // the report core
+#include "numbers.hpp"
 #include "options.hpp"
 
 namespace quorin_history {
@@ -45,8 +46,8 @@ struct Columns {
     std::string display_name(std::size_t column) const;
 };
 
-// Text without surrounding spaces and tabs.
-std::string_view without_blanks(std::string_view text);
+// Text without the blanks around it, by the report core's one rule.
+using quorin_report::without_blanks;
 
 // A header name as it is matched: without surrounding blanks, in lower
 // case.

@@ -17,6 +17,7 @@ using quorin_report::Figure;
 using quorin_report::figure_count;
 using quorin_report::figures;
 using quorin_report::Mark;
+using quorin_report::is_utf8;
 using quorin_report::quoted;
 using quorin_report::shortest_max;
 using quorin_report::write_shortest;
@@ -25,44 +26,6 @@ constexpr std::size_t at(Field f) { return static_cast<std::size_t>(f); }
 
 // The note of a weighing without an impedance, in the notes' key:word form.
 constexpr std::string_view not_measured = "impedance_ohm:not_measured";
-
-// Whether text is well-formed UTF-8: no stray continuation byte, no
-// overlong form, no surrogate, nothing above U+10FFFF.
-bool is_utf8(std::string_view text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const unsigned char* const end = p + text.size();
-    while (p < end) {
-        const unsigned char lead = *p++;
-        if (lead < 0x80) {
-            continue;
-        }
-        int more = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;  // the range of the second byte
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            more = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            more = 2;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            more = 3;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            return false;
-        }
-        if (end - p < more || *p < low || *p > high) {
-            return false;
-        }
-        for (++p, --more; more > 0; --more, ++p) {
-            if (*p < 0x80 || *p > 0xBF) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
 
 // The most a row's figures and notes take, written straight into the
 // output block.
@@ -94,6 +57,7 @@ std::string spanned_note(const CsvRecord& record) {
 // A unit written after a weight: "kg", "lb" or "lbs", in any case, with or
 // without a space before it; the text without it.
 std::optional<WeightUnit> written_unit(std::string_view& text) {
+    text = without_blanks(text);
     const auto ends = [&text](std::string_view unit) {
         if (text.size() <= unit.size()) {
             return false;
@@ -208,10 +172,9 @@ void RowReader::read(const CsvRecord& record, Row& row) {
         const Field f = static_cast<Field>(i);
         rule_.values[i] = {};
         if (columns_.of[i]) {
-            std::string_view text = without_blanks(record.fields[*columns_.of[i]].text);
-            if (text.empty() && (f == Field::hydration_pct || f == Field::impedance_ohm)) {
-                continue;  // the default hydration; a weighing without impedance
-            }
+            // (A cell of blanks is absent, by the core's rule: the default
+            // hydration, a weighing without impedance, a missing input.)
+            std::string_view text = record.fields[*columns_.of[i]].text;
             std::string why;
             if (f == Field::weight_kg && !weight_text(text, why)) {
                 refuse(f, why);
