@@ -148,7 +148,8 @@ public:
         }
         if (v.kind == Value::Kind::text && !is_utf8(v.text)) {
             refuse(f, r.integer ? Reason::not_whole : Reason::not_a_number,
-                   shown(v) + " is not text (not UTF-8: a lone surrogate?)");
+                   shown(v) + (r.integer ? " is not a whole number" : " is not a number") +
+                       ": it is not UTF-8 text (a lone surrogate?)");
             return false;
         }
         if (v.kind == Value::Kind::number) {

@@ -4,9 +4,10 @@ text, so bit for bit), notes and table lines; every refused one exits 2
 with one line per refusal, about that input and for that reason."""
 import json
 import os
+import subprocess
 import unittest
 
-from harness import main, quorin
+from harness import PATHS, main
 
 CASES_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "reference",
                           "report-cases.json")
@@ -24,10 +25,22 @@ PHRASES = {"missing": "missing ", "not_a_sex": "is not male, female, m, f, 1 or 
 
 
 def arguments(case):
-    words = ["report"]
-    for key, text in case["input"].items():
-        words += [OPTIONS[key], text]
+    """The command line of a case as bytes (a lone surrogate as its own
+    bytes); None when it holds a value a command line cannot (a boolean)."""
+    words = [b"report"]
+    for key, value in case["input"].items():
+        if isinstance(value, dict):
+            if "number" not in value:
+                return None
+            value = value["number"]  # a command line has text only
+        words += [OPTIONS[key].encode(), value.encode("utf-8", "surrogatepass")]
     return words
+
+
+def quorin(*words):
+    done = subprocess.run([PATHS.tool.encode(), *words], capture_output=True, timeout=60,
+                          stdin=subprocess.DEVNULL)
+    return done.returncode, done.stdout.decode(), done.stderr.decode()
 
 
 def figure_texts(json_text):
@@ -42,8 +55,11 @@ def figure_texts(json_text):
 class ReportCasesTest(unittest.TestCase):
     def test_cases(self):
         for case in CASES:
+            words = arguments(case)
+            if words is None:
+                continue
             with self.subTest(case=case["name"]):
-                status, out, err = quorin(*arguments(case), "--json")
+                status, out, err = quorin(*words, b"--json")
                 if case["accepted"]:
                     self.assertEqual((0, ""), (status, err))
                     report = json.loads(out)
@@ -52,7 +68,7 @@ class ReportCasesTest(unittest.TestCase):
                     self.assertEqual(case["figures"], figure_texts(out))
                     self.assertEqual(case["notes"], report["notes"])
                     self.assertEqual(list(case["notes"]), list(report["notes"]))
-                    status, out, err = quorin(*arguments(case))
+                    status, out, err = quorin(*words)
                     self.assertEqual((0, case["lines"], ""), (status, out.splitlines(), err))
                     continue
                 self.assertEqual((2, ""), (status, out))
@@ -62,6 +78,9 @@ class ReportCasesTest(unittest.TestCase):
                     self.assertIn(PHRASES[refusal["reason"]], line)
                     if refusal["field"] in OPTIONS:
                         self.assertIn(OPTIONS[refusal["field"]], line)
+                    typed = isinstance(case["input"].get(refusal["field"]), dict)
+                    if "message_end" in refusal and not typed:
+                        self.assertTrue(line.endswith(refusal["message_end"]), line)
 
 
 if __name__ == "__main__":
