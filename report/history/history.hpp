@@ -43,6 +43,9 @@ public:
     // CsvReadError when reading fails (the row loop's caller decides).
     bool next(Row& row);
 
+    // The columns read by header().
+    const Columns& columns() const { return columns_; }
+
     const Dialect& dialect();
     CsvReader& csv() { return *csv_; }
 

@@ -46,6 +46,10 @@ struct ReadOptions {
     // Every row needs a readable date (a host that places rows in time);
     // otherwise only rows whose age comes from the birth date do.
     bool dates_required = false;
+    // Each row's date read into Row::date (a host that shows it); a host
+    // that passes the date through leaves this off, and dates are then read
+    // only where a row's age comes from the birth date.
+    bool read_dates = true;
 };
 
 }  // namespace quorin_history

@@ -58,6 +58,9 @@ std::string spanned_note(const CsvRecord& record) {
 // without a space before it; the text without it.
 std::optional<WeightUnit> written_unit(std::string_view& text) {
     text = without_blanks(text);
+    if (text.empty() || (text.back() >= '0' && text.back() <= '9') || text.back() == '.') {
+        return std::nullopt;  // a plain number
+    }
     const auto ends = [&text](std::string_view unit) {
         if (text.size() <= unit.size()) {
             return false;
@@ -153,7 +156,7 @@ void RowReader::read(const CsvRecord& record, Row& row) {
         return;
     }
     std::string date_why;
-    if (columns_.date) {
+    if (columns_.date && (options_.read_dates || options_.dates_required || columns_.birth_date)) {
         row.has_date = read_date(record.fields[*columns_.date].text, row.date, date_why);
     }
     // Reasons of this reader's own, before the core's; the inputs they are
@@ -301,7 +304,7 @@ bool RowWriter::row(const Row& row, std::string& why) {
     } else if (!jsonl_row(row, why)) {
         return false;
     }
-    out_.end_line(Line::row);
+    out_.end_line(Line::row, row.record->last_line);
     return true;
 }
 

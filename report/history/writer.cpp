@@ -2,14 +2,29 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 
 #include <sys/stat.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <poll.h>
+#endif
 
 namespace quorin_history {
 
+namespace {
+
+constexpr int stop_drain_ms = 2000;
+
+}  // namespace
+
 BlockWriter::BlockWriter(int fd, std::size_t block_bytes)
-    : deliver_(write_to_fd), fd_(fd), block_bytes_(block_bytes), buffer_(block_bytes + 4096) {}
+    : deliver_(write_to_fd), fd_(fd), block_bytes_(block_bytes), buffer_(block_bytes + 4096) {
+#ifdef S_ISFIFO
+    struct stat about {};
+    pipe_ = fstat(fd, &about) == 0 && S_ISFIFO(about.st_mode);
+#endif
+}
 
 BlockWriter::BlockWriter(std::string& into, std::size_t block_bytes)
     : deliver_(append_to_string),
@@ -32,9 +47,7 @@ void BlockWriter::flush() {
     }
     const std::size_t whole = ends_.back().at;
     deliver_(*this, whole);
-    for (const End& end : ends_) {
-        rows_written_ += end.row ? 1 : 0;
-    }
+    count_written(whole);
     ends_.clear();
     std::memmove(buffer_.data(), buffer_.data() + whole, used_ - whole);
     used_ -= whole;
@@ -44,21 +57,70 @@ void BlockWriter::append_to_string(BlockWriter& writer, std::size_t whole) {
     writer.into_->append(writer.buffer_.data(), whole);
 }
 
-void BlockWriter::write_to_fd(BlockWriter& writer, std::size_t whole) {
-    std::size_t done = 0;
-    while (done < whole) {
-        const auto n = ::write(writer.fd_, writer.buffer_.data() + done, whole - done);
-        if (n < 0 && errno == EINTR) {
+void BlockWriter::count_written(std::size_t done) {
+    for (const End& end : ends_) {
+        if (end.at <= done && end.row) {
+            ++rows_written_;
+            last_line_written_ = end.input_line != 0 ? end.input_line : last_line_written_;
+        }
+    }
+}
+
+void BlockWriter::write_to_fd(BlockWriter& writer, std::size_t whole) { writer.write_lines(whole); }
+
+void BlockWriter::write_lines(std::size_t whole) {
+    if (!pipe_) {
+        write_bytes(0, whole);
+        return;
+    }
+#ifdef PIPE_BUF
+    constexpr std::size_t atomic = PIPE_BUF;
+#else
+    constexpr std::size_t atomic = 512;  // the least POSIX allows
+#endif
+    std::size_t from = 0;
+    std::size_t upto = 0;  // the end of the whole lines gathered for one write
+    for (const End& end : ends_) {
+        if (end.at - from > atomic && upto > from) {
+            write_bytes(from, upto);
+            from = upto;
+        }
+        upto = end.at;
+    }
+    if (upto > from) {
+        write_bytes(from, upto);
+    }
+}
+
+void BlockWriter::write_bytes(std::size_t from, std::size_t to) {
+    std::size_t done = from;
+    while (done < to) {
+        // Told to stop: the rows gathered still go out, to an output that
+        // takes them; one that takes nothing for a while (a reader that
+        // stopped reading) ends the run instead of holding it.
+        bool drained = true;
+#ifndef _WIN32
+        if (stop_ != nullptr && stop_()) {
+            pollfd out{fd_, POLLOUT, 0};
+            int ready = 0;
+            do {
+                ready = ::poll(&out, 1, stop_drain_ms);
+            } while (ready < 0 && errno == EINTR);
+            drained = ready != 0;
+        }
+#endif
+        const auto n = drained ? ::write(fd_, buffer_.data() + done, to - done) : -1;
+        if (n < 0 && drained && errno == EINTR) {
             continue;  // a signal: the rows gathered still go out
         }
         if (n <= 0) {
-            const std::string reason = n < 0 ? std::strerror(errno) : "nothing written";
-            for (const End& end : writer.ends_) {
-                writer.rows_written_ += end.at <= done && end.row ? 1 : 0;
-            }
-            writer.cut_torn_line(done);
-            writer.ends_.clear();
-            writer.used_ = 0;
+            const std::string reason = !drained ? "the output took nothing for 2 s after the stop"
+                                       : n < 0  ? std::strerror(errno)
+                                                : "nothing written";
+            count_written(done);
+            cut_torn_line(done);
+            ends_.clear();
+            used_ = 0;
             throw WriteError(reason);
         }
         done += static_cast<std::size_t>(n);

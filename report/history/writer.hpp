@@ -56,9 +56,25 @@ public:
     void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
 
     // The line written since the last end_line() is whole; a full block
-    // goes out.
-    void end_line(Line kind) {
-        ends_.push_back({used_, kind == Line::row});
+    // goes out. A row may name the last input line it was read from.
+    void end_line(Line kind, std::uint64_t input_line = 0) {
+        ends_.push_back({used_, kind == Line::row, input_line});
+        if (used_ >= block_bytes_) {
+            flush();
+        }
+    }
+
+    // Whole rows at once: 'text' ends with the last of them, ends[i] is
+    // one past row i in it, lines[i] its input line.
+    void write_rows(std::string_view text, const std::vector<std::size_t>& ends,
+                    const std::vector<std::uint64_t>& lines) {
+        char* const at = reserve(text.size());  // may write out the lines before
+        const std::size_t start = used_;
+        std::memcpy(at, text.data(), text.size());
+        used_ += text.size();
+        for (std::size_t i = 0; i < ends.size(); ++i) {
+            ends_.push_back({start + ends[i], true, lines[i]});
+        }
         if (used_ >= block_bytes_) {
             flush();
         }
@@ -73,11 +89,28 @@ public:
     // Rows (not the header) that reached the output whole.
     std::uint64_t rows_written() const { return rows_written_; }
 
+    // The input line named by the last row that reached the output whole;
+    // 0 before any.
+    std::uint64_t last_line_written() const { return last_line_written_; }
+
+    // Whether the run was told to stop: the lines gathered still go out,
+    // but an output that then takes nothing for 2 s (a reader that stopped
+    // reading) is a WriteError instead of a run held for ever.
+    void on_interrupt(bool (*stop)()) { stop_ = stop; }
+
 private:
     struct End {
         std::size_t at;  // one past the line's last byte
         bool row;
+        std::uint64_t input_line;
     };
+
+    // The lines up to 'whole' handed to write(2): all at once to a file,
+    // and to a pipe in writes of whole lines of at most PIPE_BUF bytes,
+    // which the system writes whole (one line longer than that alone).
+    void write_lines(std::size_t whole);
+    void write_bytes(std::size_t from, std::size_t to);
+    void count_written(std::size_t done);
 
     void make_room(std::size_t bytes);
     // Where buffer_[0, whole) goes: the descriptor (a failure throws
@@ -96,6 +129,9 @@ private:
     std::size_t used_ = 0;
     std::vector<End> ends_;  // of the whole lines in buffer_, in order
     std::uint64_t rows_written_ = 0;
+    std::uint64_t last_line_written_ = 0;
+    bool pipe_ = false;
+    bool (*stop_)() = nullptr;
 };
 
 }  // namespace quorin_history

@@ -29,6 +29,8 @@ PROGRESS_ROWS = 50000 if SANITIZED else 600000
 MEMORY_ROWS = (20000, 200000) if SANITIZED else (100000, 1000000)
 SIGNAL_ROWS = 200000 if SANITIZED else 2000000
 APPEND_ROWS = 5000 if SANITIZED else 30000
+JOBS_ROWS = 20000 if SANITIZED else 1000000
+PIPE_ROWS = 20000 if SANITIZED else 100000
 
 AGE = "0 to 150 years, whole numbers"
 SAMPLE = "male,30,175,70,500"  # sex,age,height_cm,weight_kg,impedance
@@ -321,7 +323,8 @@ class CsvCasesTest(unittest.TestCase):
         self.assertEqual(done.returncode, 0)
         self.assertEqual(done.stdout.count(b"\n"), 200001)
         stopped = re.compile(r"([0-9]+) rows: ([0-9]+) written, 0 rejected; stopped by a failed "
-                             r"write at input line ([0-9]+)\n")
+                             r"write, (?:rows written up to input line ([0-9]+)|before any row "
+                             r"was written)\n")
         # A reader that stops early: a message, the summary and exit 3, never
         # a silent death by SIGPIPE.
         reader = subprocess.Popen([PATHS.tool, "batch", "-"], stdin=subprocess.PIPE,
@@ -364,9 +367,11 @@ class CsvCasesTest(unittest.TestCase):
         first, second = done.stderr.decode().split("\n", 1)
         self.assertEqual(first, "quorin: batch: cannot write the output: File too large")
         counts = re.fullmatch(r"([0-9]+) rows: ([0-9]+) written, 0 rejected; stopped by a "
-                              r"failed write at input line ([0-9]+)\n", second)
+                              r"failed write, rows written up to input line ([0-9]+)\n", second)
         self.assertIsNotNone(counts, second)
-        self.assertEqual(int(counts.group(3)), int(counts.group(1)) + 2)
+        # The last row that reached the file: resuming after it loses nothing.
+        self.assertEqual(int(counts.group(3)), int(counts.group(2)) + 1)
+        self.assertEqual(written.count(b"\n"), int(counts.group(2)) + 1)
         self.assertLess(len(written), limit)
         self.assertTrue(written.endswith(b"\n"))
         lines = list(csv.reader(io.StringIO(written.decode(), newline="")))
@@ -480,7 +485,8 @@ class ProgressTest(unittest.TestCase):
             path = os.path.join(folder, "history.csv")
             with open(path, "w") as f:
                 measurement_file.write(PROGRESS_ROWS, f)
-            shown = self.run_on_terminal(path)
+            # One job: the line is redrawn as rows are read, not a block at a time.
+            shown = self.run_on_terminal(path, "--jobs", "1")
             quiet = self.run_on_terminal(path, "--quiet")
             # Rows and progress on one terminal would be drawn over each
             # other: no progress line then (fewer rows: a terminal is slow).
@@ -562,7 +568,8 @@ class SignalAndStreamTest(unittest.TestCase):
                 self.assertEqual(process.returncode, -number)
                 self.assertEqual(rest, b"")
                 self.assertEqual(err.decode(), f"1000 rows: 1000 written, 0 rejected; stopped "
-                                               f"by {number.name} at input line 1002\n")
+                                               f"by {number.name}, rows written up to input "
+                                               f"line 1001\n")
                 self.assertEqual(field_counts(out), {len(measurement_file.HEADER.split(",")) +
                                                      len(OUTPUT_KEYS)})
 
@@ -581,10 +588,10 @@ class SignalAndStreamTest(unittest.TestCase):
         out = (out + rest).decode()
         self.assertEqual(process.returncode, -signal.SIGTERM, "finished before the signal")
         stopped = re.fullmatch(r"([0-9]+) rows: ([0-9]+) written, 0 rejected; stopped by "
-                               r"SIGTERM at input line ([0-9]+)\n", err.decode())
+                               r"SIGTERM, rows written up to input line ([0-9]+)\n", err.decode())
         self.assertIsNotNone(stopped, err)
         rows, written, line = (int(x) for x in stopped.groups())
-        self.assertEqual((written, line), (rows, rows + 2))
+        self.assertEqual((written, line), (rows, rows + 1))
         self.assertLess(rows, SIGNAL_ROWS)
         self.assertEqual(out.count("\n"), rows + 1)
         self.assertEqual(field_counts(out), {len(measurement_file.HEADER.split(",")) +
@@ -654,11 +661,46 @@ class HistoryTest(unittest.TestCase):
             self.assertEqual(list(got), list(expected), f"line {number}: key order")
 
 
-def peak_memory_kb(path):
+class JobsTest(unittest.TestCase):
+    def test_every_job_count_gives_the_same_bytes(self):
+        # The table's files (rejections, warnings, quoted line breaks, other
+        # dialects) and a generated history of many blocks: stdout, stderr
+        # and the exit status of four jobs are those of one.
+        generated = measurement_file.HEADER + "\n" + "\n".join(
+            measurement_file.rows(JOBS_ROWS)) + "\n"
+        inputs = [(name, data, options) for name, data, options, *_ in CASES
+                  if data is not None and len(data) < (1 << 20)]
+        inputs.append(("generated", generated, []))
+        for name, data, options in inputs:
+            with self.subTest(case=name):
+                one = batch(data, *options, "--jobs", "1")
+                four = batch(data, *options, "--jobs", "4")
+                self.assertEqual(one, four)
+
+    def test_processes_writing_into_one_pipe_tear_no_row(self):
+        # Each write into a pipe holds whole rows and at most PIPE_BUF
+        # bytes, which the system never interleaves with another's.
+        with tempfile.TemporaryDirectory() as folder:
+            for part in range(4):
+                with open(os.path.join(folder, f"part{part}.csv"), "w") as f:
+                    measurement_file.write(PIPE_ROWS, f)
+            done = subprocess.run(
+                f"ls {folder}/part*.csv | xargs -P4 -n1 {PATHS.tool} batch --quiet | cat",
+                shell=True, capture_output=True, timeout=300)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        width = len(measurement_file.HEADER.split(",")) + len(OUTPUT_KEYS)
+        lines = done.stdout.decode().split("\n")[:-1]
+        self.assertEqual(len(lines), 4 * (PIPE_ROWS + 1))
+        torn = [line for line in lines if len(next(csv.reader([line]))) != width]
+        self.assertEqual(torn, [])
+
+
+def peak_memory_kb(path, *options):
     """Peak resident memory of quorin batch over a file, in KiB, as GNU time
     measures it. (Not os.wait4 here: a child started from this process
     inherits its high-water mark, which survives the exec.)"""
-    done = subprocess.run(["/usr/bin/time", "-f", "%M", PATHS.tool, "batch", "--quiet", path],
+    done = subprocess.run(["/usr/bin/time", "-f", "%M", PATHS.tool, "batch", "--quiet", *options,
+                           path],
                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=300)
     assert done.returncode == 0, done
     return int(done.stderr.decode().split()[-1])
@@ -673,13 +715,14 @@ class MemoryTest(unittest.TestCase):
                 path = os.path.join(folder, f"{rows}.csv")
                 with open(path, "w") as f:
                     f.write(measurement_file.HEADER + "\n" + block * (rows // 10000))
-                sizes.append(peak_memory_kb(path))
-        measured = (f"peak memory {sizes[0]} KiB at {MEMORY_ROWS[0]} rows, "
-                    f"{sizes[1]} KiB at {MEMORY_ROWS[1]}")
-        print(measured)
-        self.assertLess(sizes[1] - sizes[0], 1024, measured)
-        if not SANITIZED:  # the sanitizers' shadow memory is extra
-            self.assertLess(sizes[1], 16 * 1024, measured)
+                sizes.append([peak_memory_kb(path, "--jobs", jobs) for jobs in ("1", "4")])
+        for i, jobs, most in ((0, 1, 16), (1, 4, 48)):
+            measured = (f"--jobs {jobs}: peak memory {sizes[0][i]} KiB at {MEMORY_ROWS[0]} rows, "
+                        f"{sizes[1][i]} KiB at {MEMORY_ROWS[1]}")
+            print(measured)
+            self.assertLess(sizes[1][i] - sizes[0][i], 1024, measured)
+            if not SANITIZED:  # the sanitizers' shadow memory is extra
+                self.assertLess(sizes[1][i], most * 1024, measured)
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 
 #include "arguments.hpp"
 #include "batch/input.hpp"
+#include "batch/jobs.hpp"
 #include "batch/options.hpp"
 #include "batch/progress.hpp"
 #include "batch/signals.hpp"
@@ -58,10 +60,11 @@ enum class Ending { complete, signal, read_failed, write_failed };
 
 struct Counts {
     std::uint64_t rows = 0;
+    std::uint64_t decimal_commas = 0;  // rows read by the jobs with a decimal comma
     std::uint64_t weighings = 0;  // written without the impedance figures
     std::uint64_t rejected = 0;
     Ending ending = Ending::complete;
-    std::uint64_t stop_line = 0;   // the first input line not read
+    std::uint64_t stop_line = 0;   // the first input line not read (a failed read)
     std::uint64_t lines_left = 0;  // after a read failure: lines not read
     std::string dialect;           // how the file was read
 };
@@ -81,6 +84,9 @@ std::string located(const std::string& name, const std::string& what) {
 
 void read_rows(const std::string& name, HistoryReader& history, RowWriter& writer,
                Progress& progress, Counts& counts);
+void read_rows_in_jobs(const BatchRequest& request, const std::string& name,
+                       HistoryReader& history, unsigned jobs, BlockWriter& out,
+                       Progress& progress, Counts& counts);
 
 // Reads the header, then every row; a problem with the header is a
 // UsageError (nothing written yet). A failed write is a WriteError, with
@@ -113,16 +119,30 @@ void run_batch(BatchRequest& request, const std::string& name, BatchInput& input
         throw UsageError(error.what());
     }
     input.on_wait([&out] { out.flush(); });
+    out.on_interrupt([] { return StopSignals::received() != 0; });
+    // A stream keeps the one job that writes each row as it comes.
+    const unsigned jobs = input.stream() ? 1
+                          : request.jobs != 0
+                              ? request.jobs
+                              : std::max(1u, std::thread::hardware_concurrency());
+    quorin_history::Dialect read_as = history->dialect();
     try {
         writer->header();
-        read_rows(name, *history, *writer, progress, counts);
+        if (jobs == 1) {
+            read_rows(name, *history, *writer, progress, counts);
+        } else {
+            read_rows_in_jobs(request, name, *history, jobs, out, progress, counts);
+        }
         out.flush();
     } catch (const WriteError&) {
-        counts.stop_line = history->csv().line();
-        counts.dialect = dialect_note(history->dialect());
+        read_as = history->dialect();
+        read_as.decimal_commas += counts.decimal_commas;
+        counts.dialect = dialect_note(read_as);
         throw;
     }
-    counts.dialect = dialect_note(history->dialect());
+    read_as = history->dialect();
+    read_as.decimal_commas += counts.decimal_commas;
+    counts.dialect = dialect_note(read_as);
 }
 
 // Every row after the header, until the end of the input, a stop signal
@@ -174,7 +194,45 @@ void read_rows(const std::string& name, HistoryReader& history, RowWriter& write
     }
 }
 
-std::string summary(const Counts& counts, std::uint64_t written) {
+// The same rows on several cores (jobs.hpp): the same rows written, the
+// same messages, in the same order.
+void read_rows_in_jobs(const BatchRequest& request, const std::string& name,
+                       HistoryReader& history, unsigned jobs, BlockWriter& out,
+                       Progress& progress, Counts& counts) {
+    RowCounts rows;
+    try {
+        run_jobs(history, request.read, request.write, out, jobs, name, progress,
+                 [] { return StopSignals::received() != 0; }, rows);
+    } catch (const StopRequested&) {
+    } catch (const CsvReadError& error) {
+        counts.ending = Ending::read_failed;
+        counts.stop_line = history.csv().line();
+        say(name + ":" + std::to_string(history.csv().line()) + ": " + error.what() +
+            "; reading stopped");
+        counts.lines_left = error.errno_value == 0 ? history.csv().lines_left() : 0;
+    } catch (const WriteError&) {
+        counts.rows = rows.rows;
+        counts.rejected = rows.rejected;
+        counts.weighings = rows.weighings;
+        throw;
+    }
+    counts.rows = rows.rows;
+    counts.rejected = rows.rejected;
+    counts.weighings = rows.weighings;
+    counts.decimal_commas = rows.decimal_commas;
+    if (StopSignals::received() != 0 && counts.ending == Ending::complete) {
+        counts.ending = Ending::signal;
+    }
+}
+
+// How far the output came, for a run stopped part way: resuming from the
+// line after it loses nothing.
+std::string written_up_to(std::uint64_t last_line) {
+    return last_line == 0 ? "before any row was written"
+                          : "rows written up to input line " + std::to_string(last_line);
+}
+
+std::string summary(const Counts& counts, std::uint64_t written, std::uint64_t last_line) {
     std::string text = std::to_string(counts.rows) + " rows: " + std::to_string(written) +
                        " written";
     if (counts.weighings > 0) {
@@ -186,8 +244,8 @@ std::string summary(const Counts& counts, std::uint64_t written) {
         case Ending::complete:
             break;
         case Ending::signal:
-            text +=
-                "; stopped by " + signal_name(StopSignals::received()) + " at input line " + line;
+            text += "; stopped by " + signal_name(StopSignals::received()) + ", " +
+                    written_up_to(last_line);
             break;
         case Ending::read_failed:
             text += "; reading stopped at input line " + line;
@@ -197,7 +255,7 @@ std::string summary(const Counts& counts, std::uint64_t written) {
             }
             break;
         case Ending::write_failed:
-            text += "; stopped by a failed write at input line " + line;
+            text += "; stopped by a failed write, " + written_up_to(last_line);
             break;
     }
     return text + "\n";
@@ -246,14 +304,14 @@ int batch_command(const std::vector<std::string_view>& words) {
     } catch (const WriteError& error) {
         progress.finish();
         say(std::string("cannot write the output: ") + error.what());
-        counts.ending = Ending::write_failed;
+        counts.ending = StopSignals::received() != 0 ? Ending::signal : Ending::write_failed;
     } catch (const StopRequested&) {
         counts.ending = Ending::signal;  // before the header was read
         counts.stop_line = 1;
     }
     progress.finish();
     if (!request.quiet || counts.ending != Ending::complete) {
-        const std::string text = summary(counts, out.rows_written());
+        const std::string text = summary(counts, out.rows_written(), out.last_line_written());
         std::fwrite(text.data(), 1, text.size(), stderr);
         std::fflush(stderr);
     }

@@ -27,6 +27,9 @@ public:
     BatchInput(const BatchInput&) = delete;
     BatchInput& operator=(const BatchInput&) = delete;
 
+    // Not a regular file: a pipe, a FIFO, a terminal.
+    bool stream() const { return stream_; }
+
     // The size of a regular file, for the progress line; 0 when unknown.
     std::uint64_t size() const { return size_; }
 

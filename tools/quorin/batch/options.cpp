@@ -44,6 +44,14 @@ WeightUnit weight_unit_of(std::string_view text) {
     throw UsageError("--weight-unit: " + quoted(text) + " is not kg or lb");
 }
 
+unsigned jobs_of(std::string_view text) {
+    int n = 0;
+    if (read_int(text, n) != ReadError::none || n < 1 || n > 1024) {
+        throw UsageError("--jobs: " + quoted(text) + " is not a whole number from 1 to 1024");
+    }
+    return static_cast<unsigned>(n);
+}
+
 }  // namespace
 
 BatchRequest parse_batch_options(const std::vector<std::string_view>& words) {
@@ -56,6 +64,7 @@ BatchRequest parse_batch_options(const std::vector<std::string_view>& words) {
         age,
         birth_date,
         height,
+        jobs,
         decimal_comma,
         replace,
         quiet
@@ -65,11 +74,13 @@ BatchRequest parse_batch_options(const std::vector<std::string_view>& words) {
         {"--delimiter", Takes::value},  {"--weight-unit", Takes::value},
         {"--sex", Takes::value},        {"--age", Takes::value},
         {"--birth-date", Takes::value}, {"--height", Takes::value},
+        {"--jobs", Takes::value},
         {"--decimal-comma", Takes::nothing}, {"--replace-figures", Takes::nothing},
         {"--quiet", Takes::nothing},
     };
     BatchRequest request;
     quorin_history::ReadOptions& read = request.read;
+    read.read_dates = false;  // passed through as written
     std::string_view hydration_text;
     const Scanned scanned = scan_command_line(words, accepted, Positionals::allowed,
                                               [&](std::size_t index, std::string_view text) {
@@ -96,9 +107,12 @@ BatchRequest parse_batch_options(const std::vector<std::string_view>& words) {
                                                           read.profile.birth_date =
                                                               std::string(text);
                                                           break;
-                                                      default:
+                                                      case height:
                                                           read.profile.height_cm =
                                                               std::string(text);
+                                                          break;
+                                                      default:
+                                                          request.jobs = jobs_of(text);
                                                           break;
                                                   }
                                               });

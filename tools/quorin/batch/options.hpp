@@ -2,7 +2,7 @@
 //   quorin batch [FILE|-] [--format csv|jsonl] [--hydration PCT]
 //                [--delimiter ,|;|tab] [--decimal-comma] [--replace-figures]
 //                [--weight-unit kg|lb] [--sex SEX] [--age YEARS]
-//                [--birth-date YYYY-MM-DD] [--height CM] [--quiet]
+//                [--birth-date YYYY-MM-DD] [--height CM] [--jobs N] [--quiet]
 // Each valued option as "--name VALUE" or "--name=VALUE", every option at
 // most once; -h or --help alone asks for the help.
 #ifndef QUORIN_TOOL_BATCH_OPTIONS_HPP
@@ -25,6 +25,7 @@ struct BatchRequest {
     // How the rows are written: the format, the delimiter (the input's),
     // decimal commas in the figures.
     quorin_history::WriteOptions write;
+    unsigned jobs = 0;   // rows computed on this many cores; 0: all of them
     bool quiet = false;  // no progress line, no summary
     bool help = false;
 };
