@@ -1,5 +1,6 @@
 #include "csv_reader.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -45,7 +46,7 @@ CsvReader::CsvReader(std::string_view text, char delimiter)
     bytes_read_ = text.size();
 }
 
-bool CsvReader::refill() {
+bool CsvReader::refill(std::size_t most) {
     if (begin_ > 0) {
         std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
         end_ -= begin_;
@@ -57,7 +58,7 @@ bool CsvReader::refill() {
     }
     long n = 0;
     do {
-        n = read_(buffer_.data() + end_, buffer_.size() - end_);
+        n = read_(buffer_.data() + end_, std::min(buffer_.size() - end_, most));
     } while (n < 0 && errno == EINTR);
     if (n < 0) {
         throw CsvReadError(std::strerror(errno), errno);
@@ -206,7 +207,10 @@ bool CsvReader::next(CsvRecord& record) {
         const char* const data = buffer_.data();
         const char* stop = nullptr;
         if (parse(data + begin_, data + end_, record, stop) == Parse::incomplete) {
-            if (end_ - begin_ >= max_record_bytes) {
+            // A record of max_record_bytes is kept: only one that is
+            // still open with its line break's two bytes beyond it is not.
+            const std::size_t unparsed = end_ - begin_;
+            if (unparsed > max_record_bytes + 1) {
                 if (in_quotes_) {
                     throw CsvReadError(
                         "a quoted field longer than 8 MiB (is a quote never "
@@ -223,7 +227,10 @@ bool CsvReader::next(CsvRecord& record) {
                 record.last_line = line_ - 1;
                 return true;
             }
-            refill();
+            // Near the limit, no more than tells whether the record ends
+            // in time.
+            refill(unparsed >= max_record_bytes ? max_record_bytes + 2 - unparsed
+                                                : static_cast<std::size_t>(-1));
             continue;
         }
         begin_ = static_cast<std::size_t>(stop - data);

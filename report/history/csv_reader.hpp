@@ -91,8 +91,9 @@ private:
     enum class Parse { complete, incomplete };
     Parse parse(const char* begin, const char* end, CsvRecord& record, const char*& stop);
     // Moves the unparsed bytes to the front, grows the buffer when they
-    // fill it, and reads more; false at the end of the input.
-    bool refill();
+    // fill it, and reads more (at most 'most' bytes); false at the end of
+    // the input.
+    bool refill(std::size_t most = static_cast<std::size_t>(-1));
     // Past the line break of a line too long to keep.
     void skip_line();
 

@@ -16,6 +16,8 @@ import unittest
 import measurement_file
 from harness import PATHS, main, quorin
 
+csv.field_size_limit(1 << 30)  # the 8 MiB lines below
+
 with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "report",
                        "report.json")) as _report:
     FIGURE_KEYS = [f["key"] for f in json.load(_report)["figures"]]
@@ -146,6 +148,10 @@ CASES = [
      [["note"] + HEADER.split(","), ["d"] + SAMPLE.split(",")],
      ["in.csv:2: row: 1 fields where the header has 6; lines 2\u20134 were read as one record: "
       "the quote opened on line 2 closes on line 4", summary(2, 1)]),
+    ("a line of exactly 8 MiB is kept",
+     f"{HEADER}\n" + "male,30,175," + "0" * ((8 << 20) - len("male,30,175,70,500")) + "70,500\n",
+     [], 0, [HEADER.split(","), ["male", "30", "175", "0" * ((8 << 20) - 18) + "70", "500"]],
+     [summary(1, 1)]),
     ("a line over the size limit is skipped to its line break, the rows after it read",
      f"{HEADER}\n{SAMPLE}\nmale,30,175,70," + "5" * (9 << 20) + f"\r\n{SAMPLE}\n", [], 1,
      [HEADER.split(","), SAMPLE.split(","), SAMPLE.split(",")],
@@ -306,6 +312,16 @@ class CsvCasesTest(unittest.TestCase):
                 parts = input_parts(out)[1:]
                 self.assertEqual([p[0] for p in parts], notes)
                 self.assertEqual([p[-1] for p in parts], [n[::-1] for n in notes])
+
+    def test_a_closed_standard_output_is_named(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "in.csv")
+            with open(path, "w") as f:
+                f.write(f"{HEADER}\n{SAMPLE}\n")
+            done = subprocess.run(f"{PATHS.tool} batch {path} >&-", shell=True,
+                                  capture_output=True, timeout=60)
+        self.assertEqual((done.returncode, done.stderr.decode()),
+                         (3, "quorin: batch: cannot write the output: standard output is closed\n"))
 
     def test_unreadable_file(self):
         for path in ["/nonexistent/in.csv", os.path.dirname(os.path.abspath(__file__))]:

@@ -7,8 +7,13 @@
 #include <string>
 #include <thread>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <fcntl.h>
+#endif
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -279,6 +284,14 @@ int batch_command(const std::vector<std::string_view>& words) {
             return written ? exit_success : exit_output_incomplete;
         }
         name = request.file == "-" ? "<stdin>" : request.file;
+#ifndef _WIN32
+        // Before the input is opened: it would take the closed descriptor's
+        // number and be taken for the output.
+        if (fcntl(1, F_GETFD) < 0 && errno == EBADF) {
+            say("cannot write the output: standard output is closed");
+            return exit_output_incomplete;
+        }
+#endif
         input = std::make_unique<BatchInput>(request.file, name);
     } catch (const UsageError& error) {
         say(error.what());
@@ -384,7 +397,8 @@ std::string batch_section() {
            "  stops, the rows computed are written and the summary ends \"stopped by\n"
            "  SIGTERM at input line L\"; a write that fails (a full disk) leaves no part\n"
            "  of a row behind, and the summary says how far it came. From a pipe or a\n"
-           "  FIFO, rows are written as they come (tail -f log.csv | quorin batch).\n"
+           "  FIFO, rows are written as they come (tail -n +1 -f log.csv | quorin batch:\n"
+           "  the header first).\n"
            "\n"
            "Options of batch (each once, as --name VALUE or --name=VALUE):\n"
            "  --format FORMAT    csv: the input columns, one column per figure, then\n"

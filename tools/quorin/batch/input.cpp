@@ -54,8 +54,10 @@ BatchInput::BatchInput(const std::string& file, const std::string& name) {
     size_ = stream_ ? 0 : static_cast<std::uint64_t>(in.st_size);
     // `quorin batch f.csv >> f.csv` would read its own rows for ever.
     struct stat out {};
-    if (!stream_ && fstat(1, &out) == 0 && S_ISREG(out.st_mode) && out.st_dev == in.st_dev &&
-        out.st_ino == in.st_ino) {
+    // (Where the C library gives no inode, as Windows' does not, there is
+    // nothing to compare.)
+    if (!stream_ && fstat(1, &out) == 0 && S_ISREG(out.st_mode) && in.st_ino != 0 &&
+        out.st_dev == in.st_dev && out.st_ino == in.st_ino) {
         throw UsageError(name + ": the output is the input file; write to another file");
     }
     last_flush_ = Clock::now();

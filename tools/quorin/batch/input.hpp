@@ -2,7 +2,7 @@
 // checked against the output (a file read and written at once is refused),
 // and read so that a stream keeps moving: when the input is a pipe, a FIFO
 // or a terminal, what is computed is written out whenever the next read
-// would wait, and at least every 100 ms, so that `tail -f log.csv | quorin
+// would wait, and at least every 100 ms, so that `tail -n +1 -f log.csv | quorin
 // batch` shows each row as it comes. A stop signal wakes a waiting read.
 #ifndef QUORIN_TOOL_BATCH_INPUT_HPP
 #define QUORIN_TOOL_BATCH_INPUT_HPP
