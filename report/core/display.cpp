@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 #include <utility>
 
@@ -18,11 +19,6 @@ namespace {
 // with them: sign, 309 digits, point, decimals.
 constexpr int max_decimals = 17;
 constexpr std::size_t fixed_max = 1 + 309 + 1 + max_decimals + 8;
-
-void append_int(std::string& out, int x) {
-    char text[shortest_max];
-    out.append(text, std::to_chars(text, text + sizeof text, x).ptr);
-}
 
 void append_padded(std::string& out, std::string_view text, std::size_t width, bool right) {
     const std::size_t pad = text.size() < width ? width - text.size() : 0;
@@ -76,36 +72,70 @@ std::string bound_note(const char* side, const Figure& f, const Bound* bounds, s
     return "";
 }
 
-// A JSON string's contents: quotes, backslashes and control characters
-// escaped.
-void append_json_text(std::string& out, std::string_view text) {
-    for (const char c : text) {
-        switch (c) {
+// A JSON string's contents, written at p: quotes, backslashes and control
+// characters escaped, runs of other bytes copied whole. At most six bytes
+// a byte of text.
+char* put_json_text(char* p, std::string_view text) {
+    const char* run = text.data();
+    const char* const end = run + text.size();
+    for (const char* c = run; c < end; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if (byte >= 0x20 && byte != '"' && byte != '\\') {
+            continue;
+        }
+        if (c > run) {
+            std::memcpy(p, run, static_cast<std::size_t>(c - run));
+            p += c - run;
+        }
+        run = c + 1;
+        switch (byte) {
             case '"':
-                out += "\\\"";
+                p = std::copy_n("\\\"", 2, p);
                 break;
             case '\\':
-                out += "\\\\";
+                p = std::copy_n("\\\\", 2, p);
                 break;
             case '\n':
-                out += "\\n";
+                p = std::copy_n("\\n", 2, p);
                 break;
             case '\r':
-                out += "\\r";
+                p = std::copy_n("\\r", 2, p);
                 break;
             case '\t':
-                out += "\\t";
+                p = std::copy_n("\\t", 2, p);
                 break;
             default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char escape[8];
-                    std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
-                    out += escape;
-                } else {
-                    out += c;
-                }
+                p += std::snprintf(p, 7, "\\u%04x", static_cast<unsigned>(byte));
+                break;
         }
     }
+    if (end > run) {
+        std::memcpy(p, run, static_cast<std::size_t>(end - run));
+        p += end - run;
+    }
+    return p;
+}
+
+char* put(char* p, std::string_view text) {
+    if (!text.empty()) {
+        std::memcpy(p, text.data(), text.size());
+    }
+    return p + text.size();
+}
+
+char* put_int(char* p, int x) { return std::to_chars(p, p + shortest_max, x).ptr; }
+
+// A JSON number: the shortest text, or null for a NaN or an infinity.
+char* put_json_number(char* p, double x) {
+    return std::isfinite(x) ? write_shortest(p, p + shortest_max, x) : put(p, "null");
+}
+
+// A finite x as shown: append_fixed's text.
+char* put_fixed(char* p, double x, int decimals) {
+    thread_local std::string shown;
+    shown.clear();
+    append_fixed(shown, x, decimals);
+    return put(p, shown);
 }
 
 }  // namespace
@@ -169,15 +199,38 @@ std::string mark_note(const Report& report, std::size_t i, const Measurement& m)
     return "";
 }
 
+std::size_t json_most(const std::vector<JsonText>& more, bool shown) {
+    // A shown value is in full however large (at most 309 digits, a point
+    // and the decimals).
+    const std::size_t number = shown ? 330 : shortest_max;
+    std::size_t most = 512 + figure_count * (number + 48) + field_count * (shortest_max + 24);
+    for (const JsonText& member : more) {
+        most += 6 * (member.key.size() + member.text.size()) + 8;
+    }
+    return most;
+}
+
 void append_json(std::string& out, const Measurement& m, const Report& report, JsonLayout layout,
                  const std::vector<JsonText>& more) {
-    const bool indented = layout == JsonLayout::indented;
-    const char* const between = indented ? ",\n  " : ", ";
+    // A scratch block of this thread's, grown once: no bytes cleared a row.
+    thread_local std::vector<char> scratch;
+    const std::size_t most = json_most(more);
+    if (scratch.size() < most) {
+        scratch.resize(most);
+    }
+    const char* const end = write_json(scratch.data(), m, report, layout, more);
+    out.append(scratch.data(), static_cast<std::size_t>(end - scratch.data()));
+}
 
-    out += indented ? "{\n  \"input\": {\"sex\": " : "{\"input\": {\"sex\": ";
-    out += m.sex_code == 1 ? "\"male\"" : m.sex_code == 2 ? "\"female\"" : "null";
-    out += ", \"sex_code\": ";
-    append_int(out, m.sex_code);
+char* write_json(char* p, const Measurement& m, const Report& report, JsonLayout layout,
+                 const std::vector<JsonText>& more, const JsonFigures& which) {
+    const bool indented = layout == JsonLayout::indented;
+    const std::string_view between = indented ? ",\n  " : ", ";
+
+    p = put(p, indented ? "{\n  \"input\": {\"sex\": " : "{\"input\": {\"sex\": ");
+    p = put(p, m.sex_code == 1 ? "\"male\"" : m.sex_code == 2 ? "\"female\"" : "null");
+    p = put(p, ", \"sex_code\": ");
+    p = put_int(p, m.sex_code);
     const std::pair<Field, double> inputs[] = {
         {Field::age, m.age},
         {Field::height_cm, m.height_cm},
@@ -185,48 +238,78 @@ void append_json(std::string& out, const Measurement& m, const Report& report, J
         {Field::impedance_ohm, m.impedance_ohm},
         {Field::hydration_pct, m.hydration_pct},
     };
+    // ", \"age\": " and the like, made once.
+    static const auto names = [] {
+        std::vector<std::string> made;
+        for (const FieldInfo& f : fields) {
+            made.push_back(", \"" + std::string(f.names[static_cast<std::size_t>(Naming::json)]) +
+                           "\": ");
+        }
+        return made;
+    }();
     for (const auto& [field, x] : inputs) {
-        out.append(", \"").append(name_of(field, Naming::json)).append("\": ");
+        p = put(p, names[static_cast<std::size_t>(field)]);
         if (field == Field::impedance_ohm && !m.has_impedance) {
-            out += "null";
+            p = put(p, "null");
         } else if (info(field).integer) {
-            append_int(out, static_cast<int>(x));
+            p = put_int(p, static_cast<int>(x));
         } else {
-            append_json_number(out, x);
+            p = put_json_number(p, x);
         }
     }
     for (const JsonText& member : more) {
-        out += ", \"";
-        append_json_text(out, member.key);
-        out += "\": \"";
-        append_json_text(out, member.text);
-        out += '"';
+        p = put(p, ", \"");
+        p = put_json_text(p, member.key);
+        p = put(p, "\": \"");
+        p = put_json_text(p, member.text);
+        *p++ = '"';
     }
-    out += "}";
+    *p++ = '}';
 
-    for (std::size_t i = 0; i < figure_count; ++i) {
-        out.append(between).append("\"").append(figures[i].key).append("\": ");
-        if (figures[i].integer && std::isfinite(report.values[i])) {
-            append_int(out, static_cast<int>(report.values[i]));
+    // ", \"key\": " of each figure in each layout, made once.
+    static const auto keys = [] {
+        std::vector<std::string> made;
+        for (const std::string_view separator : {", ", ",\n  "}) {
+            for (const Figure& f : figures) {
+                made.push_back(std::string(separator) + "\"" + std::string(f.key) + "\": ");
+            }
+        }
+        return made;
+    }();
+    const std::size_t count = which.order.empty() ? figure_count : which.order.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t i = which.order.empty() ? k : which.order[k];
+        const double x = report.values[i];
+        p = put(p, keys[(indented ? std::size_t{figure_count} : std::size_t{0}) + i]);
+        if (figures[i].integer && std::isfinite(x)) {
+            p = put_int(p, static_cast<int>(x));
+        } else if (which.shown && std::isfinite(x)) {
+            p = put_fixed(p, x, figures[i].decimals);
         } else {
-            append_json_number(out, report.values[i]);
+            p = put_json_number(p, x);
         }
     }
 
-    out.append(between).append("\"notes\": {");
-    const char* separator = "";
+    p = put(p, between);
+    p = put(p, "\"notes\": {");
+    std::string_view separator;
     if (!m.has_impedance) {
-        out += "\"impedance_ohm\": \"not_measured\"";
+        p = put(p, "\"impedance_ohm\": \"not_measured\"");
         separator = ", ";
     }
-    for (std::size_t i = 0; i < figure_count; ++i) {
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t i = which.order.empty() ? k : which.order[k];
         if (report.marks[i] != Mark::none) {
-            out.append(separator).append("\"").append(figures[i].key).append("\": \"");
-            out.append(mark_name(report.marks[i])).append("\"");
+            p = put(p, separator);
+            *p++ = '"';
+            p = put(p, figures[i].key);
+            p = put(p, "\": \"");
+            p = put(p, mark_name(report.marks[i]));
+            *p++ = '"';
             separator = ", ";
         }
     }
-    out += indented ? "}\n}\n" : "}}\n";
+    return put(p, indented ? "}\n}\n" : "}}\n");
 }
 
 void append_table(std::string& out, const Measurement& m, const Report& report) {

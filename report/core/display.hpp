@@ -63,6 +63,20 @@ struct JsonText {
 void append_json(std::string& out, const Measurement& m, const Report& report,
                  JsonLayout layout = JsonLayout::indented, const std::vector<JsonText>& more = {});
 
+// Which figures an object holds, in which order (all, in figures[] order,
+// when empty), and whether each is its shown value (rounded to its
+// decimals, as the table shows it) instead of its full precision.
+struct JsonFigures {
+    std::vector<std::size_t> order;
+    bool shown = false;
+};
+
+// The same object written at p, which has room for json_most(more) bytes;
+// returns its end.
+std::size_t json_most(const std::vector<JsonText>& more, bool shown = false);
+char* write_json(char* p, const Measurement& m, const Report& report, JsonLayout layout,
+                 const std::vector<JsonText>& more, const JsonFigures& which = {});
+
 // One line per figure: label, value rounded for display, unit, and the
 // note of a marked figure.
 void append_table(std::string& out, const Measurement& m, const Report& report);

@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -233,6 +235,12 @@ std::string quoted(std::string_view text) {
 }
 
 std::string_view without_blanks(std::string_view text) {
+    const auto plain = [](char c) {  // ASCII and no blank: the usual first and last byte
+        return static_cast<unsigned char>(c) < 0x80 && c != ' ' && c != '\t';
+    };
+    if (text.empty() || (plain(text.front()) && plain(text.back()))) {
+        return text;
+    }
     // The length of the blank that starts at i, or that ends at i (back).
     const auto blank_at = [&text](std::size_t i, bool back) -> std::size_t {
         const auto byte = [&text](std::size_t k) { return static_cast<unsigned char>(text[k]); };
@@ -279,6 +287,15 @@ bool is_utf8(std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const unsigned char* const end = p + text.size();
     while (p < end) {
+        // ASCII eight bytes at a time: the usual cell.
+        if (end - p >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, p, sizeof word);
+            if ((word & 0x8080808080808080u) == 0) {
+                p += 8;
+                continue;
+            }
+        }
         const unsigned char lead = *p++;
         if (lead < 0x80) {
             continue;

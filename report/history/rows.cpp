@@ -226,6 +226,13 @@ RowWriter::RowWriter(const Columns& columns, const WriteOptions& options, BlockW
       options_(options),
       out_(out),
       left_out_(columns.names.size(), false) {
+    which_.order = options.figures;
+    which_.shown = options.shown;
+    if (which_.order.empty()) {
+        for (std::size_t i = 0; i < figure_count; ++i) {
+            which_.order.push_back(i);
+        }
+    }
     if (!columns_.figure_named.empty()) {
         if (!options_.replace_figures && options_.format == OutputFormat::csv) {
             std::string names;
@@ -290,8 +297,8 @@ void RowWriter::header() {
         }
     }
     out_.put(options_.delimiter);
-    for (const Figure& f : figures) {
-        out_.write(f.key);
+    for (const std::size_t i : which_.order) {
+        out_.write(figures[i].key);
         out_.put(options_.delimiter);
     }
     out_.write("notes\n");
@@ -351,9 +358,20 @@ void RowWriter::csv_row(const Row& row) {
     out_.put(options_.delimiter);
     static const std::size_t most = figures_bytes();
     char* p = out_.reserve(most);
-    for (std::size_t i = 0; i < figure_count; ++i) {
+    for (const std::size_t i : which_.order) {
         if (weighing && std::isnan(report.values[i])) {
             // not made: it needs the impedance
+        } else if (options_.shown && !figures[i].integer) {
+            shown_.clear();
+            quorin_report::append_fixed(shown_, report.values[i], figures[i].decimals);
+            if (shown_.size() > shortest_max) {
+                out_.commit(p);  // a value shown whole beyond the usual room
+                p = out_.reserve(most + shown_.size());
+            }
+            p = std::copy(shown_.begin(), shown_.end(), p);
+            if (options_.decimal_comma) {
+                std::replace(p - shown_.size(), p, '.', ',');
+            }
         } else if (figures[i].integer) {
             p = std::to_chars(p, p + shortest_max, static_cast<int>(report.values[i])).ptr;
         } else {
@@ -375,7 +393,7 @@ void RowWriter::csv_row(const Row& row) {
         p = std::copy(not_measured.begin(), not_measured.end(), p);
         any = true;
     }
-    for (std::size_t i = 0; i < figure_count; ++i) {
+    for (const std::size_t i : which_.order) {
         if (report.marks[i] == Mark::none) {
             continue;
         }
@@ -410,10 +428,9 @@ bool RowWriter::jsonl_row(const Row& row, std::string& why) {
         }
         more_.push_back({columns_.names[column], text});
     }
-    line_.clear();
-    quorin_report::append_json(line_, row.measurement, row.report,
-                                quorin_report::JsonLayout::one_line, more_);
-    out_.write(line_);
+    char* const at = out_.reserve(quorin_report::json_most(more_, which_.shown));
+    out_.commit(quorin_report::write_json(at, row.measurement, row.report,
+                                          quorin_report::JsonLayout::one_line, more_, which_));
     return true;
 }
 

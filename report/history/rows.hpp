@@ -74,6 +74,11 @@ struct WriteOptions {
     char delimiter = ',';
     bool decimal_comma = false;  // figures written with decimal commas
     bool replace_figures = false;
+    // The figures written, by index, in this order; every one when empty.
+    std::vector<std::size_t> figures;
+    // Each figure as the report shows it (rounded to its decimals), not at
+    // full precision.
+    bool shown = false;
 };
 
 class RowWriter {
@@ -107,8 +112,11 @@ private:
     BlockWriter& out_;
     std::vector<bool> left_out_;       // per column: replaced by fresh figures
     std::vector<std::size_t> passed_;  // the passed-through columns written
-    std::string line_;                 // a JSON line and the passed-through
-    std::vector<quorin_report::JsonText> more_;  // columns of it, reused: no allocation once grown
+    // The passed-through columns of a JSON line, reused: no allocation once
+    // grown.
+    std::vector<quorin_report::JsonText> more_;
+    quorin_report::JsonFigures which_;  // the figures written, and how
+    std::string shown_;                 // a shown value, reused
 };
 
 }  // namespace quorin_history

@@ -677,6 +677,35 @@ class HistoryTest(unittest.TestCase):
             self.assertEqual(list(got), list(expected), f"line {number}: key order")
 
 
+class FiguresTest(unittest.TestCase):
+    def test_chosen_figures_in_their_order_full_or_as_shown(self):
+        # A girl of 8: body fat at its age gate, so its note is kept; the
+        # notes of figures left out are left out too.
+        data = f"{HEADER}\n{SAMPLE}\nfemale,8,130,30,600\n"
+        chosen = ["bmr_kcal", "bmi", "body_fat_rate"]
+        status, out, err = batch(data, "--figures", ",".join(chosen))
+        self.assertEqual((status, err), (0, [summary(2, 2)]))
+        rows = list(csv.reader(io.StringIO(out)))
+        self.assertEqual(rows[0], HEADER.split(",") + chosen + ["notes"])
+        self.assertEqual(rows[1][5:], ["1555", "22.8", "17.7125716109557", ""])
+        self.assertEqual(rows[2][-1], "body_fat_rate:age_gate")
+        status, out, _ = batch(data, "--figures", ",".join(chosen), "--shown")
+        self.assertEqual(list(csv.reader(io.StringIO(out)))[1][5:], ["1555", "22.8", "17.7", ""])
+        status, out, _ = batch(data, "--figures", ",".join(chosen), "--shown", "--format", "jsonl")
+        first = json.loads(out.splitlines()[0])
+        self.assertEqual(list(first)[1:], chosen + ["notes"])
+        self.assertEqual(out.splitlines()[0].split('"bmr_kcal": ')[1],
+                         '1555, "bmi": 22.8, "body_fat_rate": 17.7, "notes": {}}')
+
+    def test_bad_figure_lists(self):
+        for text, message in (("bmi,x", "'x' is not a figure (height_m, bmi, "),
+                              ("bmi,bmi", "'bmi' is named twice"), ("", "'' is not a figure")):
+            with self.subTest(text=text):
+                status, out, err = batch(f"{HEADER}\n", "--figures", text)
+                self.assertEqual((status, out), (2, ""))
+                self.assertIn("quorin: batch: --figures: " + message, err[0])
+
+
 class JobsTest(unittest.TestCase):
     def test_every_job_count_gives_the_same_bytes(self):
         # The table's files (rejections, warnings, quoted line breaks, other

@@ -52,6 +52,38 @@ unsigned jobs_of(std::string_view text) {
     return static_cast<unsigned>(n);
 }
 
+// "bmi,body_fat_rate": the figures by key, in the order given.
+std::vector<std::size_t> figures_of(std::string_view text) {
+    std::vector<std::size_t> order;
+    std::string keys;
+    for (const quorin_report::Figure& f : quorin_report::figures) {
+        keys += (keys.empty() ? "" : ", ") + std::string(f.key);
+    }
+    for (;;) {
+        const std::size_t comma = text.find(',');
+        const std::string_view key = text.substr(0, comma);
+        std::size_t found = quorin_report::figure_count;
+        for (std::size_t i = 0; i < quorin_report::figure_count; ++i) {
+            if (quorin_report::figures[i].key == key) {
+                found = i;
+            }
+        }
+        if (found == quorin_report::figure_count) {
+            throw UsageError("--figures: " + quoted(key) + " is not a figure (" + keys + ")");
+        }
+        for (const std::size_t i : order) {
+            if (i == found) {
+                throw UsageError("--figures: " + quoted(key) + " is named twice");
+            }
+        }
+        order.push_back(found);
+        if (comma == std::string_view::npos) {
+            return order;
+        }
+        text.remove_prefix(comma + 1);
+    }
+}
+
 }  // namespace
 
 BatchRequest parse_batch_options(const std::vector<std::string_view>& words) {
@@ -65,18 +97,20 @@ BatchRequest parse_batch_options(const std::vector<std::string_view>& words) {
         birth_date,
         height,
         jobs,
+        figures,
         decimal_comma,
         replace,
-        quiet
+        quiet,
+        shown
     };
     const std::vector<AcceptedOption> accepted = {
         {"--format", Takes::value},     {"--hydration", Takes::value},
         {"--delimiter", Takes::value},  {"--weight-unit", Takes::value},
         {"--sex", Takes::value},        {"--age", Takes::value},
         {"--birth-date", Takes::value}, {"--height", Takes::value},
-        {"--jobs", Takes::value},
+        {"--jobs", Takes::value},       {"--figures", Takes::value},
         {"--decimal-comma", Takes::nothing}, {"--replace-figures", Takes::nothing},
-        {"--quiet", Takes::nothing},
+        {"--quiet", Takes::nothing},    {"--shown", Takes::nothing},
     };
     BatchRequest request;
     quorin_history::ReadOptions& read = request.read;
@@ -111,8 +145,12 @@ BatchRequest parse_batch_options(const std::vector<std::string_view>& words) {
                                                           read.profile.height_cm =
                                                               std::string(text);
                                                           break;
-                                                      default:
+                                                      case jobs:
                                                           request.jobs = jobs_of(text);
+                                                          break;
+                                                      default:
+                                                          request.write.figures =
+                                                              figures_of(text);
                                                           break;
                                                   }
                                               });
@@ -120,6 +158,7 @@ BatchRequest parse_batch_options(const std::vector<std::string_view>& words) {
     request.write.decimal_comma = scanned.given[decimal_comma];
     read.replace_figures = request.write.replace_figures = scanned.given[replace];
     request.quiet = scanned.given[quiet];
+    request.write.shown = scanned.given[shown];
     if (scanned.positionals.size() > 1) {
         throw UsageError("unexpected argument " + quoted(scanned.positionals[1]) +
                          " (one input file at most)");

@@ -2,7 +2,8 @@
 //   quorin batch [FILE|-] [--format csv|jsonl] [--hydration PCT]
 //                [--delimiter ,|;|tab] [--decimal-comma] [--replace-figures]
 //                [--weight-unit kg|lb] [--sex SEX] [--age YEARS]
-//                [--birth-date YYYY-MM-DD] [--height CM] [--jobs N] [--quiet]
+//                [--birth-date YYYY-MM-DD] [--height CM] [--jobs N]
+//                [--figures KEY,KEY...] [--shown] [--quiet]
 // Each valued option as "--name VALUE" or "--name=VALUE", every option at
 // most once; -h or --help alone asks for the help.
 #ifndef QUORIN_TOOL_BATCH_OPTIONS_HPP
