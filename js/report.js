@@ -52,7 +52,6 @@ const FIGURE_COUNT = 17;
 const fieldKeys = Array.from({ length: FIELD_COUNT }, (_, f) => cString(core.quorin_field_name(f, 0)));
 const jsKeys = Array.from({ length: FIELD_COUNT }, (_, f) => cString(core.quorin_field_name(f, NAMING_JS)));
 const figureKeys = Array.from({ length: FIGURE_COUNT }, (_, i) => cString(core.quorin_figure_key(i)));
-const figureIsInt = Array.from({ length: FIGURE_COUNT }, (_, i) => core.quorin_figure_is_int(i) === 1);
 const markNames = [undefined, ...[1, 2, 3].map((m) => cString(core.quorin_mark_name(m)))];
 const reasonNames = Array.from({ length: 9 }, (_, r) => cString(core.quorin_reason_name(r)));
 
@@ -81,6 +80,7 @@ function withRequest(values, naming, decimalComma, labels, run) {
         values.forEach((value, field) => {
             if (value === undefined || value === null) return;
             if (typeof value === 'number') core.qr_set_number(field, value);
+            else if (typeof value === 'boolean') core.qr_set_boolean(field, value ? 1 : 0);
             else setText(field, String(value));
         });
         labels.forEach((label, field) => {
@@ -127,8 +127,8 @@ function accepted() {
     const notes = {};
     for (let i = 0; i < FIGURE_COUNT; i++) {
         const value = core.qr_figure(i);
-        // As JSON gives it: a non-finite double is null.
-        result[figureKeys[i]] = figureIsInt[i] || Number.isFinite(value) ? value : null;
+        // As JSON gives it: a figure not made (NaN) is null.
+        result[figureKeys[i]] = Number.isFinite(value) ? value : null;
         const mark = markNames[core.qr_mark(i)];
         if (mark) notes[figureKeys[i]] = mark;
     }
@@ -196,38 +196,140 @@ function withBytes(input, what, run) {
     }
 }
 
+// The options of a history's reading, as readHistory and batchCsv take
+// them, set in the module for the next call.
+const profileKeys = ['sex', 'age', 'heightCm', 'birthDate'];
+const weightUnits = { kg: 1, lb: 2 };
+const delimiters = { ',': ',', ';': ';', '\t': '\t', tab: '\t' };
+
+function setHistoryOptions(where, options) {
+    if (options === null || typeof options !== 'object') {
+        throw new TypeError(`${where}: expected an options object such as { sex: 'male', heightCm: 175 }, got ${options === null ? 'null' : typeof options}`);
+    }
+    const { weightUnit, delimiter, datesRequired = false, fillIn = false, labels = {} } = options;
+    if (weightUnit !== undefined && !(weightUnit in weightUnits)) {
+        throw new RangeError(`${where}: weightUnit must be 'kg' or 'lb', got ${JSON.stringify(weightUnit)}`);
+    }
+    if (delimiter !== undefined && !Object.hasOwn(delimiters, delimiter)) {
+        throw new RangeError(`${where}: delimiter must be ',', ';' or tab ('\\t'), got ${JSON.stringify(delimiter)}`);
+    }
+    core.qr_history_options_reset();
+    core.qr_history_set_weight_unit(weightUnit === undefined ? 0 : weightUnits[weightUnit]);
+    core.qr_history_set_delimiter(delimiter === undefined ? 0 : delimiters[delimiter].charCodeAt(0));
+    core.qr_history_set_dates_required(datesRequired ? 1 : 0);
+    core.qr_history_set_fill_in(fillIn ? 1 : 0);
+    withTexts([], (setText) => {
+        profileKeys.forEach((key, which) => {
+            const value = options[key];
+            // Empty, as a form's field left blank: not given.
+            if (value !== undefined && value !== null && String(value).trim() !== '') {
+                setText(which, String(value), core.qr_history_set_profile);
+            }
+            setText(which, String(labels[key] ?? key), core.qr_history_set_name);
+        });
+    });
+}
+
+// sex, age, heightCm by the bits of the module's answer (bit (1 << field),
+// the birth date after them).
+const profileOf = (bits) => profileKeys.filter((_, which) => (bits >> which) & 1);
+
+// A history row's date as written, with its instant.
+function dateOfRow(r) {
+    const at = core.qr_history_row_date(r);
+    if (at === 0) return undefined;
+    const [year, month, day, hour, minute, second, millisecond, hasTime, hasZone, offsetMinutes] =
+        new Int32Array(core.memory.buffer, at, 10);
+    return {
+        year, month, day, hour, minute, second, millisecond,
+        hasTime: hasTime === 1, hasZone: hasZone === 1, offsetMinutes,
+        unixMs: core.qr_history_row_unix_ms(r),
+    };
+}
+
+const rowKinds = ['reported', 'weighing', 'refused'];
+
 /**
- * A history file (its text, or its bytes as read) read as `quorin batch`
- * reads its input (the same CSV reader, columns and row rules): {header,
- * columns, rows}, each row {line, text, fields: {column: text}, report}
- * for a reported row or {line, text, fields, problem} for one left out,
- * problem being batch's message for it. A file whose header cannot be
- * read throws a RangeError with batch's message ("line 1: no column 'sex'
- * ...").
+ * A history file (its text, or its bytes as read) read through the
+ * history reader quorin batch reads its input with: the delimiter (comma,
+ * semicolon or tab) found from the header, decimal commas, dates, pounds,
+ * the same columns and row rules. Returns {header, columns, dateColumn,
+ * dialect, profile, rows}: dateColumn the name of the dates' column (null
+ * without one), dialect as batch's summary says it ("delimiter ';' (found
+ * from the header), decimal commas"), profile the keys of the options'
+ * inputs the reading took. Each row is {line, text, fields: {column: text},
+ * kind, date?, warning?} and, by kind, report (reported; a weighing
+ * without impedance: the figures that need none, the others null, notes
+ * impedance_ohm: 'not_measured') or problem (refused: every reason, batch's
+ * message). date is {year, month, day, hour, minute, second, millisecond,
+ * hasTime, hasZone, offsetMinutes, unixMs} (unixMs: a date without a zone
+ * read as UTC); warning names the lines of a record read over several.
+ *
+ * options: the profile of the one person whose history it is, for the
+ * inputs the file has no column for (sex, age, heightCm, birthDate: each
+ * row's age from its date), a column and the profile for one input being
+ * refused; weightUnit ('kg' or 'lb', of a column named weight);
+ * delimiter (',', ';' or '\t', in place of the one found); datesRequired
+ * (every row needs a readable date); fillIn (the profile fills in only what
+ * the file lacks, a birth date before an age: a form's values offered for
+ * any file); labels ({sex: 'Sex', ...}: what messages call the profile's
+ * inputs). A file that cannot be read as a history throws a RangeError
+ * with batch's message ("line 1: no column 'impedance' ..."), whose
+ * `lacking` lists sex, age and heightCm where neither the file nor the
+ * profile gives one.
  */
-export function readHistory(input) {
+export function readHistory(input, options = {}) {
+    setHistoryOptions('readHistory', options);
     const readable = withBytes(input, 'readHistory', (at, length) => core.qr_history_read(at, length) === 1);
-    if (!readable) throw new RangeError(cString(core.qr_history_problem()));
+    const lacking = profileOf(core.qr_history_lacking());
+    if (!readable) {
+        const error = new RangeError(cString(core.qr_history_problem()));
+        error.lacking = lacking;
+        throw error;
+    }
     const columns = Array.from({ length: core.qr_history_column_count() }, (_, c) => cString(core.qr_history_column(c)));
+    const dateAt = core.qr_history_date_column();
     const rows = Array.from({ length: core.qr_history_row_count() }, (_, r) => {
         const fields = Object.fromEntries(columns.map((name, c) => [name, cString(core.qr_history_row_field(r, c))]));
-        const row = { line: core.qr_history_row_line(r), text: cString(core.qr_history_row_text(r)), fields };
-        const problem = cString(core.qr_history_row_problem(r));
-        if (problem) return { ...row, problem };
+        const kind = rowKinds[core.qr_history_row_kind(r)];
+        const row = { line: core.qr_history_row_line(r), text: cString(core.qr_history_row_text(r)), fields, kind };
+        const date = dateOfRow(r);
+        if (date) row.date = date;
+        if (kind === 'refused') {
+            row.problem = cString(core.qr_history_row_problem(r));
+            return row;
+        }
+        const warning = cString(core.qr_history_row_warning(r));
+        if (warning) row.warning = warning;
         core.qr_history_select(r);
-        return { ...row, report: accepted() };
+        row.report = accepted();
+        if (kind === 'weighing') {
+            row.report.input.impedance_ohm = null;
+            row.report.notes = { impedance_ohm: 'not_measured', ...row.report.notes };
+        }
+        return row;
     });
-    return { header: cString(core.qr_history_header()), columns, rows };
+    return {
+        header: cString(core.qr_history_header()),
+        columns,
+        dateColumn: dateAt >= 0 ? columns[dateAt] : null,
+        dialect: cString(core.qr_history_dialect()),
+        profile: profileOf(core.qr_history_taken()),
+        rows,
+    };
 }
 
 /**
- * The bytes `quorin batch` (its CSV output, default options) writes to
- * standard output for a file, its text or its bytes: by batch's own
- * reader, row rules and writer, so byte for byte the same. Rows batch
- * rejects are left out. A file batch refuses as a whole throws a
- * RangeError with batch's message.
+ * The bytes `quorin batch --replace-figures` (its CSV output) writes to
+ * standard output for a file, its text or its bytes, given the same
+ * profile, weight unit and delimiter (options as readHistory takes them;
+ * datesRequired plays no part: batch writes every row it reports): by
+ * the history reader and batch's own row writer, so byte for byte the
+ * same. Rows batch rejects are left out. A file batch refuses as a whole
+ * throws a RangeError with batch's message.
  */
-export function batchCsv(input) {
+export function batchCsv(input, options = {}) {
+    setHistoryOptions('batchCsv', options);
     const written = withBytes(input, 'batchCsv', (at, length) => core.qr_batch_csv(at, length) === 1);
     if (!written) throw new RangeError(cString(core.qr_batch_problem()));
     try {

@@ -1,22 +1,20 @@
 // The JavaScript package's way into the report core: the C face
 // (quorin_report.h) with every struct kept inside the module, so that
 // report.js passes plain numbers and byte offsets and reads plain values
-// back; and quorin batch's CSV reader, row rules and CSV writer for a
-// history file.
-// Marshalling only: every rule is the core's or batch's.
+// back; and the history reader (report/history) that quorin batch and
+// Python read a history file through, with its CSV writer.
+// Marshalling only: every rule is the core's or the history reader's.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "batch/columns.hpp"
-#include "batch/options.hpp"
-#include "batch/rows.hpp"
-#include "batch/writer.hpp"
-#include "csv_reader.hpp"
 #include "display.hpp"
+#include "history.hpp"  // the history reader
 #include "quorin_report.h"
 
 namespace {
@@ -59,6 +57,9 @@ void qr_begin(int naming, int decimal_comma) {
 }
 
 void qr_set_number(int field, double number) { quorin_set_number(&request, field, number); }
+
+// A host's boolean, for the core to refuse as it refuses one.
+void qr_set_boolean(int field, int value) { quorin_set_boolean(&request, field, value); }
 
 void qr_set_text(int field, const char* bytes, size_t length) {
     quorin_set_text(&request, field, bytes, length);
@@ -161,17 +162,170 @@ void qr_many(int n, unsigned columns) {
 }  // extern "C"
 
 // ---------------------------------------------------------------------------
-// A history file, read as quorin batch reads its input: the same CSV reader,
-// header rules and row rules, so that the page accepts what batch accepts,
-// with the same line numbers and messages.
+// A history file, read through the history reader (report/history) as
+// quorin batch reads its input: the dialect found from the file, the same
+// header and row rules, so that the page accepts what batch accepts, with
+// the same line numbers and messages. The page's reading and its download
+// go through one reading of the file (read_through below). What the next
+// reading is told (the profile, the weight unit, a delimiter) is set one
+// value at a time first.
 
 namespace {
+
+using quorin_history::Columns;
+using quorin_history::CsvReadError;
+using quorin_history::FileError;
+using quorin_history::HistoryReader;
+using quorin_history::ReadOptions;
+using quorin_history::Row;
+using quorin_history::RowKind;
+using quorin_report::Field;
+
+// The profile's inputs as report.js numbers them: sex, age and height by
+// their field ids, then the birth date.
+constexpr int profile_count = 4;
+constexpr int profile_birth_date = 3;
+constexpr unsigned bit(Field f) { return 1u << static_cast<unsigned>(f); }
+constexpr unsigned birth_date_bit = 1u << profile_birth_date;
+
+// What the next reading (and download) is told.
+struct HistoryOptions {
+    std::optional<std::string> profile[profile_count];
+    std::string names[profile_count];  // how messages name each; empty: the reader's words
+    std::optional<quorin_history::WeightUnit> weight_unit;  // of a column named weight
+    char delimiter = 0;                                     // 0: found from the header
+    bool dates_required = false;
+    // The profile fills in only what the header has no column for (a
+    // form's values, offered for any file): a value the file has a column
+    // for is left unused rather than refused, and a birth date is taken
+    // before an age.
+    bool fill_in = false;
+};
+
+HistoryOptions options;
+
+// The options of one reading of a file, with which of the profile's
+// inputs it takes (bit per input, numbered as above) and which of sex,
+// age and height (bit (1 << field)) neither the header nor the profile
+// gives (none of them when the header cannot be read at all).
+struct Reading {
+    ReadOptions read;
+    unsigned taken = 0;
+    unsigned lacking = 0;
+};
+
+// Which of sex, age and height the header line names a column for (bit
+// (1 << field)), by the reader's own encoding, delimiter and names; none
+// when the header cannot be read (the reading then says why).
+std::optional<unsigned> header_inputs(std::string_view text, char delimiter) {
+    using namespace quorin_history;
+    unsigned named = 0;
+    try {
+        check_encoding(text);
+        CsvReader csv(text, delimiter != 0 ? delimiter : find_delimiter(text));
+        CsvRecord header;
+        if (!csv.next(header) || header.fault != nullptr) {
+            return std::nullopt;
+        }
+        for (const CsvField& field : header.fields) {
+            Field f{};
+            if (quorin_report::field_of_column(normalized(field.text), f)) {
+                named |= bit(f);
+            }
+        }
+    } catch (const FileError&) {
+        return std::nullopt;
+    } catch (const CsvReadError&) {
+        return std::nullopt;
+    }
+    return named & (bit(Field::sex) | bit(Field::age) | bit(Field::height_cm));
+}
+
+// rows: for the rows of the page, which may need dates; the download
+// writes what batch writes, which needs none.
+Reading reading_of(std::string_view text, bool rows) {
+    Reading reading;
+    ReadOptions& read = reading.read;
+    read.delimiter = options.delimiter;
+    // Columns named like figures, as in a file the page or batch wrote
+    // before, are left out and the figures made afresh: a downloaded
+    // history loads again, and an old one is recomputed.
+    read.replace_figures = true;
+    read.weight_unit = options.weight_unit;
+    read.dates_required = rows && options.dates_required;
+    for (int i = 0; i < profile_birth_date; ++i) {
+        if (!options.names[i].empty()) {
+            read.profile_names[i] = options.names[i];
+        }
+    }
+    if (!options.names[profile_birth_date].empty()) {
+        read.birth_date_name = options.names[profile_birth_date];
+    }
+    const std::optional<unsigned> header = header_inputs(text, options.delimiter);
+    const unsigned named = header.value_or(0);
+    std::optional<std::string>* const into[profile_count] = {
+        &read.profile.sex, &read.profile.age, &read.profile.height_cm, &read.profile.birth_date};
+    for (int i = 0; i < profile_count; ++i) {
+        if (!options.profile[i]) {
+            continue;
+        }
+        const unsigned column = i == profile_birth_date ? bit(Field::age) : 1u << i;
+        const bool age_from_birth_date =
+            i == static_cast<int>(Field::age) && options.profile[profile_birth_date];
+        if (options.fill_in && ((named & column) != 0 || age_from_birth_date)) {
+            continue;
+        }
+        *into[i] = *options.profile[i];
+        reading.taken |= 1u << i;
+    }
+    for (const Field f : {Field::sex, Field::age, Field::height_cm}) {
+        const bool given = (reading.taken & bit(f)) != 0 ||
+                           (f == Field::age && (reading.taken & birth_date_bit) != 0);
+        if (header && (named & bit(f)) == 0 && !given) {
+            reading.lacking |= bit(f);
+        }
+    }
+    return reading;
+}
+
+// Reads a file through the history reader, the one row loop of both the
+// page's reading and the download: on_header(columns) once, on_row(row)
+// for every row after the header, then on_end(dialect), all while the
+// reader (which owns the columns and the record) lives. Returns why the
+// file cannot be read ("" when it can): the reader's message ("line 1: no
+// column ..."), or the line where reading stopped and why.
+template <typename OnHeader, typename OnRow, typename OnEnd>
+std::string read_through(std::string_view text, const ReadOptions& read, OnHeader&& on_header,
+                         OnRow&& on_row, OnEnd&& on_end) {
+    std::optional<HistoryReader> reader;
+    try {
+        reader.emplace(text, read);
+        on_header(reader->header());
+        Row row;
+        while (reader->next(row)) {
+            on_row(row);
+        }
+        on_end(reader->dialect());
+        return {};
+    } catch (const FileError& error) {
+        return error.what();
+    } catch (const CsvReadError& error) {
+        const std::uint64_t line = reader ? reader->csv().line() : 1;
+        return "line " + std::to_string(line) + ": " + error.what() + "; reading stopped";
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+}
 
 struct HistoryRow {
     std::uint64_t line;
     std::string text;                 // the record as it stands
     std::vector<std::string> fields;  // each cell, unquoted
-    std::string problem;              // why it is left out; "" when reported
+    RowKind kind;
+    std::string why;      // refused: every reason
+    std::string warning;  // read over several lines: which, and why
+    bool has_date;
+    quorin_history::Date date;
     quorin_report::Measurement measurement;
     quorin_report::Report report;
 };
@@ -180,100 +334,83 @@ struct History {
     std::string problem;  // why the file cannot be read at all
     std::string header;
     std::vector<std::string> columns;
+    int date_column = -1;  // none
+    std::string dialect;
+    unsigned taken = 0;
+    unsigned lacking = 0;
     std::vector<HistoryRow> rows;
 };
 
 History history;
 
-// A reader's or header's failure, "line:1: no column ..." as "line 1: no
-// column ...".
-std::string problem_text(const std::exception& error) {
-    std::string why = error.what();
-    if (why.rfind("line:", 0) == 0) {
-        why[4] = ' ';
-    }
-    return why;
-}
-
-// How the page reads a history: as `quorin batch --replace-figures` does
-// (commas, no decimal commas). Columns named like figures, as in a file the
-// page or batch wrote before, are left out and the figures computed afresh,
-// so a downloaded history loads again and an old one is recomputed.
-quorin_tool::BatchRequest page_request() {
-    quorin_tool::BatchRequest request;
-    request.replace_figures = true;
-    return request;
-}
-
 void read_history(std::string_view text) {
-    using namespace quorin_tool;
     history = History{};
-    const BatchRequest request = page_request();
-    try {
-        CsvReader reader(text, request.delimiter);
-        CsvRecord record;
-        if (!reader.next(record)) {
-            history.problem = "no header line (the file is empty)";
-            return;
-        }
-        const Columns columns = read_header(record, "line", request.delimiter);
-        history.header = columns.header_text;
-        history.columns = columns.names;
-        RowReader rows(columns, request);
-        while (reader.next(record)) {
-            HistoryRow row{record.line, std::string(record.text), {}, {}, {}, {}};
-            for (const CsvField& field : record.fields) {
-                row.fields.emplace_back(field.text);
+    const Reading reading = reading_of(text, true);
+    history.taken = reading.taken;
+    history.lacking = reading.lacking;
+    history.problem = read_through(
+        text, reading.read,
+        [](const Columns& columns) {
+            history.header = columns.header_text;
+            history.columns = columns.names;
+            history.date_column = columns.date ? static_cast<int>(*columns.date) : -1;
+        },
+        [](const Row& row) {
+            const quorin_history::CsvRecord& record = *row.record;
+            HistoryRow kept{record.line,
+                            std::string(record.text),
+                            {},
+                            row.kind,
+                            row.why,
+                            row.warning,
+                            row.has_date,
+                            row.date,
+                            row.measurement,
+                            row.report};
+            kept.fields.reserve(record.fields.size());
+            for (const quorin_history::CsvField& field : record.fields) {
+                kept.fields.emplace_back(field.text);
             }
-            if (!record_problem(record, columns, request.delimiter, row.problem) &&
-                rows.read(record, row.measurement, row.problem)) {
-                row.problem.clear();
-                row.report = rows.report();
-            }
-            history.rows.push_back(std::move(row));
-        }
-    } catch (const std::exception& error) {
-        history.problem = problem_text(error);
+            history.rows.push_back(std::move(kept));
+        },
+        [](const quorin_history::Dialect& dialect) { history.dialect = dialect.describe(); });
+    if (!history.problem.empty()) {
         history.rows.clear();
     }
 }
 
-// What `quorin batch --replace-figures` writes to its standard
-// output for a file: batch's own reader, row rules and row writer, the
-// lines going to a string instead of a descriptor. Rows batch rejects are
-// left out, as batch leaves them out; nothing else is (batch reads no
-// dates).
+// What `quorin batch --replace-figures` (with the same profile, weight
+// unit and delimiter) writes to its standard output for a file: its row
+// writer, the lines going to a string instead of a descriptor. Rows
+// batch rejects are left out, as batch leaves them out; nothing else is
+// (batch needs no dates).
 std::string batch_output;
 std::string batch_problem;  // why batch writes nothing for the file
 
 void write_batch(std::string_view text) {
-    using namespace quorin_tool;
+    using namespace quorin_history;
     batch_output.clear();
-    batch_problem.clear();
-    const BatchRequest request = page_request();
-    try {
-        CsvReader reader(text, request.delimiter);
-        CsvRecord record;
-        if (!reader.next(record)) {
-            batch_problem = "no header line (the file is empty)";
-            return;
-        }
-        const Columns columns = read_header(record, "line", request.delimiter);
-        BlockWriter out(batch_output);
-        RowWriter writer(columns, request, out);
-        RowReader rows(columns, request);
-        writer.header();
-        Measurement m;
-        std::string why;
-        while (reader.next(record)) {
-            if (!record_problem(record, columns, request.delimiter, why) &&
-                rows.read(record, m, why)) {
-                writer.row(record, m, rows.report(), why);
+    const Reading reading = reading_of(text, false);
+    WriteOptions write;
+    write.replace_figures = true;
+    std::optional<BlockWriter> out;
+    std::optional<RowWriter> writer;
+    batch_problem = read_through(
+        text, reading.read,
+        [&](const Columns& columns) {
+            write.delimiter = columns.delimiter;
+            out.emplace(batch_output);
+            writer.emplace(columns, write, *out);
+            writer->header();
+        },
+        [&](const Row& row) {
+            std::string why;  // (only JSON Lines refuses a row it reads)
+            if (row.kind != RowKind::refused) {
+                writer->row(row, why);
             }
-        }
-        out.flush();
-    } catch (const std::exception& error) {
-        batch_problem = problem_text(error);
+        },
+        [&](const Dialect&) { out->flush(); });
+    if (!batch_problem.empty()) {
         batch_output.clear();
     }
 }
@@ -285,6 +422,46 @@ const HistoryRow* row_at(int r) {
 }  // namespace
 
 extern "C" {
+
+// The options of the next reading and download: none given, the
+// delimiter found, no dates needed, the profile taken as given.
+void qr_history_options_reset() { options = HistoryOptions{}; }
+
+// A profile input's text (0 sex, 1 age, 2 height_cm, 3 birth date), for a
+// file without a column for it.
+void qr_history_set_profile(int which, const char* bytes, size_t length) {
+    if (which >= 0 && which < profile_count) {
+        options.profile[which] = std::string(bytes, length);
+    }
+}
+
+// What messages call a profile input (numbered as above): a form's label.
+void qr_history_set_name(int which, const char* bytes, size_t length) {
+    if (which >= 0 && which < profile_count) {
+        options.names[which] = std::string(bytes, length);
+    }
+}
+
+// The unit of a column named weight: 1 kg, 2 lb; 0 none given (kg).
+void qr_history_set_weight_unit(int unit) {
+    options.weight_unit = unit == 1   ? std::optional(quorin_history::WeightUnit::kg)
+                          : unit == 2 ? std::optional(quorin_history::WeightUnit::lb)
+                                      : std::nullopt;
+}
+
+// ',', ';' or tab in place of the one the header shows; 0: found.
+void qr_history_set_delimiter(int delimiter) {
+    options.delimiter = delimiter == ',' || delimiter == ';' || delimiter == '\t'
+                            ? static_cast<char>(delimiter)
+                            : 0;
+}
+
+// Every row of the reading needs a readable date (the page places rows in
+// time); the download writes what batch writes, dates or not.
+void qr_history_set_dates_required(int required) { options.dates_required = required != 0; }
+
+// The profile fills in only what the header has no column for.
+void qr_history_set_fill_in(int fill_in) { options.fill_in = fill_in != 0; }
 
 // Reads a history; 1 when its header could be read, else 0 and
 // qr_history_problem says why.
@@ -305,6 +482,20 @@ const char* qr_history_column(int c) {
                : "";
 }
 
+// The column of the rows' dates; -1 when the header has none.
+int qr_history_date_column() { return history.date_column; }
+
+// "delimiter ';' (found from the header), decimal commas".
+const char* qr_history_dialect() { return history.dialect.c_str(); }
+
+// The profile's inputs the last reading took (bit per input, numbered as
+// qr_history_set_profile's), also when it failed.
+unsigned qr_history_taken() { return history.taken; }
+
+// Sex, age and height (bit (1 << field)) that neither the header of the
+// last file nor its profile gives.
+unsigned qr_history_lacking() { return history.lacking; }
+
 int qr_history_row_count() { return static_cast<int>(history.rows.size()); }
 
 double qr_history_row_line(int r) {
@@ -324,9 +515,64 @@ const char* qr_history_row_field(int r, int c) {
                : "";
 }
 
+// 0 reported, 1 a weighing without impedance, 2 refused.
+int qr_history_row_kind(int r) {
+    const HistoryRow* row = row_at(r);
+    if (row == nullptr) {
+        return 2;
+    }
+    switch (row->kind) {
+        case RowKind::reported:
+            return 0;
+        case RowKind::weighing:
+            return 1;
+        case RowKind::refused:
+            break;
+    }
+    return 2;
+}
+
+// A refused row's reasons; "" for a row read.
 const char* qr_history_row_problem(int r) {
     const HistoryRow* row = row_at(r);
-    return row ? row->problem.c_str() : "";
+    return row && row->kind == RowKind::refused ? row->why.c_str() : "";
+}
+
+const char* qr_history_row_warning(int r) {
+    const HistoryRow* row = row_at(r);
+    return row ? row->warning.c_str() : "";
+}
+
+// A row's date as written: year, month, day, hour, minute, second,
+// millisecond, has_time, has_zone, offset_minutes; null when the row has
+// no readable date.
+const int* qr_history_row_date(int r) {
+    static int parts[10];
+    const HistoryRow* row = row_at(r);
+    if (row == nullptr || !row->has_date) {
+        return nullptr;
+    }
+    const quorin_history::Date& d = row->date;
+    const int values[10] = {d.year,
+                            d.month,
+                            d.day,
+                            d.hour,
+                            d.minute,
+                            d.second,
+                            d.millisecond,
+                            d.has_time ? 1 : 0,
+                            d.has_zone ? 1 : 0,
+                            d.offset_minutes};
+    std::memcpy(parts, values, sizeof parts);
+    return parts;
+}
+
+// Milliseconds since 1970-01-01T00:00Z of a row's date in its zone (one
+// without a zone read as UTC); 0 without a date.
+double qr_history_row_unix_ms(int r) {
+    const HistoryRow* row = row_at(r);
+    return row && row->has_date ? static_cast<double>(quorin_history::unix_milliseconds(row->date))
+                                : 0.0;
 }
 
 // Makes row r's report the current result (qr_figure, qr_mark, qr_input).
@@ -337,7 +583,7 @@ void qr_history_select(int r) {
     }
     const quorin_report::Measurement& m = row->measurement;
     result = quorin_result{};
-    result.accepted = row->problem.empty() ? 1 : 0;
+    result.accepted = row->kind == RowKind::refused ? 0 : 1;
     result.sex_code = m.sex_code;
     result.age = m.age;
     result.height_cm = m.height_cm;
@@ -350,12 +596,8 @@ void qr_history_select(int r) {
     }
 }
 
-}  // extern "C"
-
-extern "C" {
-
-// quorin batch's CSV output for a file; 1 when batch writes one, else 0
-// and qr_batch_problem says why.
+// quorin batch's CSV output for a file, with the options set; 1 when
+// batch writes one, else 0 and qr_batch_problem says why.
 int qr_batch_csv(const char* bytes, size_t length) {
     write_batch(std::string_view(bytes, length));
     return batch_problem.empty() ? 1 : 0;

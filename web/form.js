@@ -98,3 +98,14 @@ form.addEventListener('submit', (event) => {
 });
 
 export const showFirstReport = () => form.requestSubmit();
+
+/** What the form's fields are called, for a history's profile. */
+export const profileLabels = { sex: fields.sex, age: fields.age, heightCm: fields.heightCm, birthDate: 'Birth date' };
+
+/**
+ * The form's sex, age, height and birth date as typed: the profile of a
+ * history file that has no column for them.
+ */
+export function formProfile() {
+    return Object.fromEntries(Object.keys(profileLabels).map((name) => [name, form.elements[name].value.trim()]));
+}

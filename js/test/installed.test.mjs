@@ -50,7 +50,7 @@ test("the README's example runs as a user runs it", () => {
 
 test('the declarations type-check a strict TypeScript user', { skip: !process.env.QUORIN_TSC && 'no tsc' }, () => {
     writeFileSync(join(project, 'app.ts'), `
-import { getBodyAge, many, report, reportDescription, readHistory, shownNumber, type Report, type FigureKey } from 'algorithm-quorin';
+import { batchCsv, getBodyAge, many, report, reportDescription, readHistory, shownNumber, type Report, type FigureKey, type HistoryRow } from 'algorithm-quorin';
 const age: number = getBodyAge(30, 22.8, 1);
 const r: Report = report({ sex: 'female', age, heightCm: 163, weightKg: 61.7, impedance: 590 });
 const key: FigureKey = reportDescription.figures[0].key;
@@ -68,6 +68,17 @@ const bmis: Float64Array = columns.figures.bmi;
 console.log(ages, bmis, columns.refused.length);
 const rows = readHistory('sex,age,height_cm,weight_kg,impedance\\nmale,30,175,70,500\\n').rows;
 console.log(fat, mark, r.input.height_cm, shown, rows[0].report?.bmi, rows[0].problem);
+const weighings: ReadonlyArray<HistoryRow> = readHistory('date;weight_lb;impedance\\n2024-03-05;155,4;\\n',
+    { sex: 'male', age: 30, heightCm: 175, birthDate: '1990-01-01', fillIn: true, datesRequired: true, labels: { sex: 'Sex' } }).rows;
+const kind: 'reported' | 'weighing' | 'refused' = weighings[0].kind;
+const when: number | undefined = weighings[0].date?.unixMs;
+const impedance: number | null | undefined = weighings[0].report?.input.impedance_ohm;
+// @ts-expect-error: a weighing has no metabolic rate
+const bmr: number = weighings[0].report!.bmr_kcal;
+// @ts-expect-error: kilograms or pounds only
+readHistory('', { weightUnit: 'stone' });
+const written: Uint8Array = batchCsv('date,weight,impedance\\n2024-03-05,155.4,500\\n', { sex: 'male', age: 30, heightCm: 175, weightUnit: 'lb' });
+console.log(kind, when, impedance, bmr, weighings[0].warning, written.length);
 `);
     execFileSync(process.env.QUORIN_TSC,
         ['--noEmit', '--strict', '--target', 'es2022', '--module', 'nodenext', '--moduleResolution', 'nodenext', 'app.ts'],

@@ -24,7 +24,15 @@ export const manyModule = await import(pathToFileURL(join(packageDir, 'many.js')
 /** The report cases' input keys (JSON keys) as the package's keys. */
 export const jsKeys = { sex: 'sex', age: 'age', height_cm: 'heightCm', weight_kg: 'weightKg', impedance_ohm: 'impedance', hydration_pct: 'hydration' };
 
+// A report case's value: a text, {number: text} for a JavaScript number
+// ("nan": NaN), or {boolean: b}.
+const valueOf = (value) => {
+    if (typeof value === 'string') return value;
+    if ('boolean' in value) return value.boolean;
+    return value.number === 'nan' ? NaN : Number(value.number);
+};
+
 /** A report case's input as report() takes it. */
 export function measurementOf(input) {
-    return Object.fromEntries(Object.entries(input).map(([key, text]) => [jsKeys[key], text]));
+    return Object.fromEntries(Object.entries(input).map(([key, value]) => [jsKeys[key], valueOf(value)]));
 }

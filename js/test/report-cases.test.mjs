@@ -18,6 +18,9 @@ for (const c of cases) {
                 assert.ok(error instanceof RangeError);
                 const want = c.refusals.map(({ field, reason }) => ({ field: jsKeys[field] ?? field, reason }));
                 assert.deepEqual(error.refusals.map(({ field, reason }) => ({ field, reason })), want);
+                c.refusals.forEach(({ message_end: end }, i) => {
+                    if (end !== undefined) assert.ok(error.refusals[i].message.endsWith(end), `${error.refusals[i].message} does not end ${end}`);
+                });
                 return true;
             });
             return;

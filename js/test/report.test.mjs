@@ -60,7 +60,7 @@ test('the marks say which figures are no estimate', () => {
 const man = people[3][1];
 const refused = [
     ['sex', 'x'], ['sex', 0], ['sex', 3], ['sex', undefined],
-    ['age', -1], ['age', 151], ['age', 30.5], ['age', '30.0'],
+    ['age', -1], ['age', 151], ['age', 30.5], ['age', '30.5'],
     ['heightCm', 29], ['heightCm', 301], ['heightCm', 175.5],
     ['weightKg', 0], ['weightKg', 0.5], ['weightKg', -70], ['weightKg', 700.5], ['weightKg', NaN], ['weightKg', Infinity],
     ['impedance', 0], ['impedance', 10001], ['impedance', 500.5], ['impedance', 2 ** 32 + 500],
@@ -125,6 +125,8 @@ test('the edges of the ranges are accepted', () => {
     for (const person of [
         { ...man, age: 0 }, { ...man, age: 150 }, { ...man, heightCm: 300 }, { ...man, impedance: 1 },
         { ...man, hydration: 100 }, { ...man, age: -0 }, { ...man, age: 30.0, heightCm: '175', weightKg: '70.' },
+        // a whole number written with a point, as a spreadsheet or pandas writes it
+        { ...man, age: '30.0', heightCm: '175.0' },
         // a child below the metabolic rate's gate, at the other ends
         { ...man, age: 3, heightCm: 30, weightKg: 1, impedance: 10000 },
         { ...man, heightCm: 200, weightKg: 700, impedance: 10000 },

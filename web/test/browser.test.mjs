@@ -3,7 +3,9 @@
 // decimal comma and shows every refusal beside its field; every reference
 // vector runs inside the page bit for bit; a history file draws its charts
 // (a child's defaults apart from the line, 150,000 rows thinned, only ISO
-// dates) and downloads what `quorin batch` writes; axe-core finds nothing.
+// dates, weighings, warnings, the shared history files with the profile
+// from the form) and downloads what `quorin batch` writes; axe-core finds
+// nothing.
 // The page is served by this test on 127.0.0.1 at a free port; the browser
 // and the server are stopped after, also on failure. Screenshots at 1280
 // and 390 px wide go to QUORIN_SCREENSHOTS.
@@ -260,6 +262,8 @@ async function loadHistory(path) {
     const name = path.split('/').pop();
     const input = await page.$('#history-file');
     await page.$eval('#history-status', (e) => { e.textContent = ''; });
+    // The same file picked again is a change too.
+    await page.$eval('#history-file', (i) => { i.value = ''; });
     await input.uploadFile(path);
     await page.waitForFunction((n) => {
         const status = document.querySelector('#history-status').textContent;
@@ -267,6 +271,8 @@ async function loadHistory(path) {
     }, { timeout: 60000 }, name);
     return page.$eval('#history-status', (e) => e.textContent);
 }
+
+const problemsShown = () => page.$$eval('#history-problems li', (items) => items.map((i) => i.textContent));
 
 const charts = () => page.$$eval('figure.trend', (figures) => figures.map((f) => ({
     key: f.dataset.key,
@@ -327,7 +333,7 @@ test('the download is the CSV that quorin batch writes for the same file', async
     const again = historyFile('written-before.csv', written.stdout.toString());
     for (const file of [join(site, 'sample-history.csv'), childHistory(), crlf, badDates, again]) {
         const status = await loadHistory(file);
-        if (file === badDates) assert.match(status, /: 1 measurements, 3 rows left out$/);
+        if (file === badDates) assert.match(status, /: 1 measurement, 3 rows left out$/);
         await page.click('#history-download');
         const saved = join(work, 'downloads', file.split('/').pop().replace(/\.csv$/, '-figures.csv'));
         for (let i = 0; i < 100 && !existsSync(saved); i++) await new Promise((done) => setTimeout(done, 50));
@@ -370,7 +376,7 @@ test('a child\'s history: the age gate\'s defaults are squares outside the line,
     await assertAccessible('a child\'s history');
 });
 
-test('only ISO 8601 dates are read; the others are refused with their line', async () => {
+test('only ISO 8601 dates are read, by the history reader; the others are refused with their line', async () => {
     // [date, refused?] one a row, from line 2.
     const dates = [
         ['2026-01-05', false],
@@ -383,16 +389,18 @@ test('only ISO 8601 dates are read; the others are refused with their line', asy
         ['1900-02-29', true],
         ['2026-04-31', true],
         ['2026-1-5', true],
-        ['2026-01-05 08:30', true],
+        ['2026-01-05 08:30', false],
         ['2026-01-06T08:30', false],
         ['2026-01-06T08:30:15', false],
         ['2026-01-06T08:30:15.250', false],
         ['2026-01-06T08:30:15.', true],
         ['2026-01-06T24:00', true],
         ['2026-01-06T08:60', true],
+        ['2026-01-06T07:00-03', false],
         ['2026-01-06T23:30Z', false],
         ['2026-01-07T08:30+01:00', false],
         ['2026-01-07T08:30+25:00', true],
+        ['2026-01-07T08:30+0160', true],
         ['2026-13-01', true],
         ['', true],
         ['January 5, 2026', true],
@@ -405,10 +413,12 @@ test('only ISO 8601 dates are read; the others are refused with their line', asy
         const status = await loadHistory(historyFile('dates.csv', text));
         const refused = dates.map(([date, no], i) => [date, no, i + 2]).filter(([, no]) => no);
         assert.equal(status, `dates.csv: ${dates.length - refused.length} measurements, ${refused.length} rows left out`);
-        const problems = await page.$$eval('#history-problems li', (items) => items.map((i) => i.textContent));
+        assert.ok(refused.length > 1 && dates.length - refused.length > 1);
+        const problems = await problemsShown();
         assert.deepEqual(problems.map((p) => Number(/^line (\d+): date: /.exec(p)?.[1])), refused.map(([, , line]) => line));
-        assert.equal(problems[0], 'line 3: date: "02.01.2026" is not a date written as YYYY-MM-DD (with THH:MM if wanted)');
-        assert.equal(problems[2], 'line 5: date: "2026-02-30" is no day or time of the calendar');
+        assert.equal(problems[0], "line 3: date: '02.01.2026' is not a date written as YYYY-MM-DD " +
+            '(a time after it if wanted: YYYY-MM-DD HH:MM or YYYY-MM-DDTHH:MM:SS+01:00)');
+        assert.equal(problems[2], "line 5: date: '2026-02-30' names no real day or time");
         const [weight] = await charts();
         assert.equal(weight.summary, '80.0 kg on 7 Jan 2026, no change since 29 Feb 2024');
         await focusChart('weight_kg');
@@ -417,7 +427,13 @@ test('only ISO 8601 dates are read; the others are refused with their line', asy
         assert.equal(await readout(), '7 Jan 2026 20:30: 80.0 kg'); // 08:30 at +01:00
         await page.keyboard.press('ArrowLeft');
         assert.equal(await readout(), '7 Jan 2026 12:30: 80.0 kg'); // 23:30 UTC
-        for (let i = 0; i < 4; i++) await page.keyboard.press('ArrowLeft');
+        await page.keyboard.press('ArrowLeft');
+        assert.equal(await readout(), '6 Jan 2026 23:00: 80.0 kg'); // 07:00 at -03
+        for (let i = 0; i < 3; i++) await page.keyboard.press('ArrowLeft');
+        assert.equal(await readout(), '6 Jan 2026 08:30: 80.0 kg'); // local, without a zone
+        await page.keyboard.press('ArrowLeft');
+        assert.equal(await readout(), '5 Jan 2026 08:30: 80.0 kg'); // a space before the time
+        await page.keyboard.press('ArrowLeft');
         assert.equal(await readout(), '5 Jan 2026: 80.0 kg'); // local midnight, not the 4th
         await snapshots('history-dates');
     } finally {
@@ -452,23 +468,29 @@ test('150,000 rows: no page error, the line thinned to the chart\'s width, every
     // A file that cannot be drawn takes the old charts away and says why.
     const bad = await loadHistory(historyFile('no-columns.csv', 'when,weight\n2026-01-01,80\n'));
     assert.equal(bad, 'no-columns.csv: nothing to draw, one problem listed below');
-    assert.deepEqual(await page.$$eval('#history-problems li', (items) => items.map((i) => i.textContent)), [
-        "line 1: no column 'sex' in the header (it needs sex, age, height_cm, weight_kg and impedance; hydration is optional)",
+    assert.deepEqual(await problemsShown(), [
+        "line 1: no column 'impedance' in the header (it needs sex, age, height_cm, weight_kg or weight_lb, and " +
+        'impedance; hydration and date are optional; for the history of one person, give the sex, the height and ' +
+        'the age or birth date once instead)',
     ]);
     assert.deepEqual(await charts(), []);
     assert.equal(await page.$eval('#history-download', (b) => b.disabled), true);
 });
 
 test('history rows that cannot be reported are left out with their line', async () => {
-    await loadHistory(historyFile('odd-history.csv', '\ufeffDate , Sex,AGE,height_cm,weight_kg,impedance,note\r\n' +
+    const status = await loadHistory(historyFile('odd-history.csv', '\ufeffDate , Sex,AGE,height_cm,weight_kg,impedance,note\r\n' +
         '2026-02-01,female,30,165,60,560,"two\nlines"\r\n' +
         '2026-02-08,female,300,165,60,560,\r\n' +
         'someday,female,30,165,60,560,\r\n' +
         '2026-02-15,2,30,165,59.5,565,\r\n'));
-    assert.deepEqual(await page.$$eval('#history-problems li', (items) => items.map((i) => i.textContent)), [
+    assert.equal(status, 'odd-history.csv: 2 measurements, 2 rows left out, 1 warning');
+    assert.deepEqual(await problemsShown(), [
+        'line 2: warning: lines 2\u20133 were read as one record: the quote opened on line 2 closes on line 3',
         "line 4: AGE: '300' is out of range (accepted: 0 to 150 years, whole numbers)",
-        'line 5: date: "someday" is not a date written as YYYY-MM-DD (with THH:MM if wanted)',
+        "line 5: Date: 'someday' is not a date written as YYYY-MM-DD (a time after it if wanted: YYYY-MM-DD HH:MM " +
+        'or YYYY-MM-DDTHH:MM:SS+01:00)',
     ]);
+    assert.deepEqual(await page.$$eval('#history-problems li.warning', (items) => items.length), 1);
     assert.equal((await charts())[1].vertices, 2);
 });
 
@@ -481,7 +503,7 @@ test('a history file is read as quorin batch reads it: the same rows left out, t
         '2026-03-05,f,30,162,55,550,70,5\n' +
         '2026-03-06,male,30,175,70,500,70.5\n';
     await loadHistory(historyFile('like-batch.csv', text));
-    const shown = await page.$$eval('#history-problems li', (items) => items.map((i) => i.textContent));
+    const shown = await problemsShown();
     const dir = mkdtempSync(join(tmpdir(), 'quorin-page-'));
     try {
         writeFileSync(join(dir, 'like-batch.csv'), text);
@@ -495,12 +517,181 @@ test('a history file is read as quorin batch reads it: the same rows left out, t
     assert.equal((await charts())[1].vertices, 2);
 });
 
+// The form's sex, age, height and birth date: a history's profile.
+async function setProfile({ sex = 'male', age = '30', height_cm: height = '175', birth_date: birth = '' } = {}) {
+    await page.click('#show-measurement');
+    await page.select('#person [name=sex]', sex);
+    for (const [name, value] of [['age', age], ['heightCm', height], ['birthDate', birth]]) {
+        await page.$eval(`#person [name=${name}]`, (input, text) => { input.value = text; }, value);
+    }
+}
+
+const counted = (n, one, many) => `${n} ${n === 1 ? one : many}`;
+const listed = (words) => (words.length < 2 ? words.join('') : `${words.slice(0, -1).join(', ')} and ${words.at(-1)}`);
+const plainDialect = "delimiter ',' (found from the header)";
+const profileLabels = { sex: 'Sex', age: 'Age', height_cm: 'Height', birth_date: 'Birth date' };
+
+/** The status line the page shows for a history's rows (as the shared cases list them). */
+function statusOf(name, rows, dialect, fromForm) {
+    const of = (kind) => rows.filter((r) => r.kind === kind).length;
+    const counts = [counted(of('reported'), 'measurement', 'measurements')];
+    if (of('weighing')) counts.push(counted(of('weighing'), 'weighing without impedance', 'weighings without impedance'));
+    if (of('refused')) counts.push(counted(of('refused'), 'row left out', 'rows left out'));
+    const warnings = rows.filter((r) => r.warning).length;
+    if (warnings) counts.push(counted(warnings, 'warning', 'warnings'));
+    const how = [];
+    if (dialect !== plainDialect) how.push(`; read with ${dialect}`);
+    if (fromForm.length) how.push(`; ${listed(fromForm.map((key) => profileLabels[key]))} from the form`);
+    return `${name}: ${counts.join(', ')}${how.join('')}`;
+}
+
+const historyCases = JSON.parse(readFileSync(setting('QUORIN_HISTORY_CASES'), 'utf8')).cases;
+
+test('the shared history files through the file input, with no option set but the form\'s profile', async () => {
+    // All but what the page cannot be told (a weight unit or a delimiter
+    // given) and a profile that contradicts the file's columns, which the
+    // form's never does: it fills in only what a file lacks.
+    const chosen = historyCases.filter((c) => !('weight_unit' in (c.options ?? {})) && !('delimiter' in (c.options ?? {})) &&
+        !(c.problem !== undefined && c.options !== undefined));
+    const among = (has) => assert.ok(chosen.some(has), String(has));
+    among((c) => c.problem !== undefined);
+    among((c) => c.options?.birth_date !== undefined);
+    among((c) => c.rows?.some((r) => r.kind === 'weighing'));
+    among((c) => c.rows?.some((r) => r.warning));
+    try {
+        for (const [i, c] of chosen.entries()) {
+            await setProfile(c.options);
+            const name = `history-case-${i}.csv`;
+            const bytes = c.file_base64 !== undefined ? Buffer.from(c.file_base64, 'base64') : Buffer.from(c.file);
+            const status = await loadHistory(historyFile(name, bytes));
+            const problems = await problemsShown();
+            const drawnNothing = `${name}: nothing to draw, one problem listed below`;
+            if (c.problem !== undefined) {
+                assert.equal(status, drawnNothing, c.name);
+                assert.ok(problems.length === 1 && problems[0].includes(c.problem), `${c.name}: ${problems}`);
+                continue;
+            }
+            const header = c.file.split(/\r?\n/)[0].split(/[,;\t]/).map((n) => n.trim().toLowerCase());
+            if (!header.some((n) => ['date', 'datetime', 'timestamp'].includes(n))) {
+                assert.equal(status, drawnNothing, c.name);
+                assert.match(problems[0], /^line 1: no column 'date' in the header: the page places each row by its date/, c.name);
+                assert.deepEqual(await charts(), [], c.name);
+                continue;
+            }
+            const fromForm = ['sex', 'age', 'height_cm', 'birth_date'].filter((key) => key in (c.options ?? {}));
+            assert.equal(status, statusOf(name, c.rows, c.dialect, fromForm), c.name);
+            const listedRows = c.rows.filter((r) => r.kind === 'refused' || r.warning)
+                .map((r) => `line ${r.line}: ${r.kind === 'refused' ? r.why : `warning: ${r.warning}`}`);
+            assert.equal(problems.length, listedRows.length, `${c.name}: ${problems}`);
+            problems.forEach((p, k) => assert.ok(p.startsWith(listedRows[k]), `${c.name}: ${p} is not ${listedRows[k]}`));
+            const drawn = c.rows.filter((r) => r.kind === 'reported').length;
+            const weighed = c.rows.filter((r) => r.kind === 'weighing').length;
+            assert.deepEqual((await charts()).map((ch) => [ch.key, ch.rows]),
+                chartKeys.map((key) => [key, key === 'weight_kg' ? drawn + weighed : drawn]), c.name);
+        }
+    } finally {
+        await setProfile();
+    }
+});
+
+test('a file without sex, age or height takes them from the form, and says which the form must give', async () => {
+    const file = historyFile('no-profile.csv', 'date,weight_kg,impedance\n2026-01-05,70,500\n2026-01-12,69.5,505\n');
+    const nothing = (n) => `no-profile.csv: nothing to draw, ${n === 1 ? 'one problem' : `${n} problems`} listed below`;
+    try {
+        await setProfile({ age: '', height_cm: '' });
+        assert.equal(await loadHistory(file), nothing(2));
+        assert.deepEqual(await problemsShown(), [
+            'line 1: the file has no age column: fill in Age or Birth date in the form',
+            'line 1: the file has no height_cm column: fill in Height in the form',
+        ]);
+        // Back in the form and to the history again: the file is read with
+        // what the form now gives.
+        for (const [profile, status, problems] of [
+            [{ age: '', height_cm: '175' }, nothing(1), ['line 1: the file has no age column: fill in Age or Birth date in the form']],
+            [{ age: '3O', height_cm: '175' }, nothing(1), ["line 1: Age: '3O' is not a whole number"]],
+            [{ age: '', height_cm: '175', birth_date: '2026-01-10' },
+                'no-profile.csv: 1 measurement, 1 row left out; Sex, Height and Birth date from the form',
+                ["line 2: date: '2026-01-05' is before the birth date 2026-01-10"]],
+            [{ sex: 'female', age: '41', height_cm: '163' }, 'no-profile.csv: 2 measurements; Sex, Age and Height from the form', []],
+        ]) {
+            await setProfile(profile);
+            await page.$eval('#history-status', (e) => { e.textContent = ''; });
+            await page.click('#show-history');
+            await page.waitForFunction(() => /^no-profile\.csv: (?!reading)/.test(document.querySelector('#history-status').textContent));
+            assert.equal(await page.$eval('#history-status', (e) => e.textContent), status, JSON.stringify(profile));
+            assert.deepEqual(await problemsShown(), problems, JSON.stringify(profile));
+        }
+        // The download is what batch writes given the same profile.
+        await assertDownload(file, ['--sex', 'female', '--age', '41', '--height', '163'], 0);
+    } finally {
+        await setProfile();
+    }
+});
+
+// What the download holds: byte for byte what quorin batch writes for the
+// file with these options.
+async function assertDownload(file, options, batchStatus) {
+    const saved = join(work, 'downloads', file.split('/').pop().replace(/\.csv$/, '-figures.csv'));
+    rmSync(saved, { force: true });
+    await page.click('#history-download');
+    for (let i = 0; i < 100 && !existsSync(saved); i++) await new Promise((done) => setTimeout(done, 50));
+    assert.ok(existsSync(saved), `nothing in ${readdirSync(join(work, 'downloads'))}`);
+    const native = spawnSync(setting('QUORIN_TOOL'), ['batch', '--quiet', '--replace-figures', ...options, file]);
+    assert.equal(native.status, batchStatus, String(native.stderr));
+    assert.ok(readFileSync(saved).equals(native.stdout), `${file}: the download differs from quorin batch's output`);
+}
+
+test('weighings are drawn in the weight chart and counted apart; a record over several lines is a warning', async () => {
+    // A scale app's export: semicolons, decimal commas, no sex, age or
+    // height; two weighings in socks; a stray quote that joins four lines.
+    const file = historyFile('scale-export.csv', [
+        'date;weight_kg;impedance;note',
+        '2026-01-05 07:10;61,4;540;',
+        '2026-01-12 07:05;61,1;;socks on',
+        '2026-01-19 07:12;60,8;538;',
+        '2026-01-26 07:00;60,9;537;"new scale',
+        '2026-02-02 07:08;60,6;536;',
+        '2026-02-09 07:04;60,5;535;',
+        '2026-02-16 07:03;60,2;535;x"',
+        '2026-02-23 07:11;60,0;534;',
+        '2026-03-02 07:09;59,8;;travel',
+        '2026-03-09 07:06;59,9;533;',
+        '2026-03-16 07:02;59,5;532;',
+        '2026-03-23 07:07;59,3;531;',
+        '2026-03-30 07:05;59,2;abc;',
+    ].join('\n') + '\n');
+    try {
+        await setProfile({ sex: 'female', height_cm: '163', birth_date: '1990-05-17' });
+        assert.equal(await loadHistory(file), 'scale-export.csv: 7 measurements, 2 weighings without impedance, 1 row left out, ' +
+            "1 warning; read with delimiter ';' (found from the header), decimal commas; Sex, Height and Birth date from the form");
+        assert.deepEqual(await problemsShown(), [
+            'line 5: warning: lines 5\u20138 were read as one record: the quote opened on line 5 closes on line 8',
+            "line 14: impedance: 'abc' is not a whole number",
+        ]);
+        assert.deepEqual(await page.$$eval('#history-problems li', (items) => items.map((i) => i.className)), ['warning', '']);
+        const shown = await charts();
+        assert.deepEqual(shown.map((c) => [c.key, c.rows]), chartKeys.map((key) => [key, key === 'weight_kg' ? 9 : 7]));
+        assert.equal(shown[0].summary, '59.3 kg on 23 Mar, −2.1 kg since 5 Jan');
+        await focusChart('weight_kg');
+        await page.keyboard.press('Home');
+        await page.keyboard.press('ArrowRight');
+        assert.equal(await page.$eval('figure.trend[data-key=weight_kg] .readout', (e) => e.textContent), '12 Jan 2026 07:05: 61.1 kg');
+        await snapshots('history-weighings');
+        await assertAccessible('a history with weighings and a warning');
+        await assertDownload(file, ['--sex', 'female', '--height', '163', '--birth-date', '1990-05-17'], 1);
+    } finally {
+        await setProfile();
+    }
+});
+
 test('the shared report cases, through the page\'s form', async () => {
     const { cases } = JSON.parse(readFileSync(setting('QUORIN_REPORT_CASES'), 'utf8'));
     const keys = { age: 'age', height_cm: 'heightCm', weight_kg: 'weightKg', impedance_ohm: 'impedance', hydration_pct: 'hydration' };
     const formSex = { male: 'male', m: 'male', 1: 'male', female: 'female', f: 'female', 2: 'female' };
     for (const c of cases) {
-        const sex = formSex[c.input.sex.toLowerCase()];
+        // The form holds texts: a case of the host's own numbers or booleans is not one a person types.
+        if (Object.values(c.input).some((value) => typeof value !== 'string')) continue;
+        const sex = formSex[c.input.sex.trim().toLowerCase()];
         if (sex === undefined) continue;  // the form offers male and female only
         await page.click('#show-measurement');
         await page.select('#person [name=sex]', sex);
