@@ -45,6 +45,9 @@ void read_profile(const ReadOptions& options, Columns& columns) {
         }
         const Field field = static_cast<Field>(i);
         const std::string& label = options.profile_names[i];
+        if (columns.of[i] && options.profile_fills_in) {
+            continue;  // the column is read
+        }
         if (columns.of[i]) {
             throw FileError("column " + quoted(columns.names[*columns.of[i]]) + " and " + label +
                             " both give the " +
@@ -69,13 +72,13 @@ void read_profile(const ReadOptions& options, Columns& columns) {
         }
         columns.given[i] = text;
     }
-    if (p.birth_date) {
+    if (p.birth_date && !(options.profile_fills_in && columns.of[at(Field::age)])) {
         const std::string& label = options.birth_date_name;
         if (columns.of[at(Field::age)]) {
             throw FileError("column " + quoted(columns.names[*columns.of[at(Field::age)]]) +
                             " and " + label + " both give the age: give one");
         }
-        if (p.age) {
+        if (p.age && !options.profile_fills_in) {
             throw FileError(options.profile_names[at(Field::age)] + " and " + label +
                             " both give the age: give one");
         }
@@ -89,6 +92,7 @@ void read_profile(const ReadOptions& options, Columns& columns) {
             throw FileError(label + ": " + why);
         }
         columns.birth_date = birth;
+        columns.given[at(Field::age)].reset();  // (filling in: the birth date before the age)
     }
 }
 
@@ -167,6 +171,10 @@ Columns map_columns(const CsvRecord& header, const ReadOptions& options) {
         throw FileError("column " + quoted(columns.names[*columns.of[at(Field::weight_kg)]]) +
                         " holds " + unit_word(columns.weight_unit) + ", but the weight unit given is " +
                         unit_word(*options.weight_unit));
+    }
+    if (options.dates_required && !columns.date) {
+        throw FileError("no column 'date' in the header (a history needs the date of each row: "
+                        "date, datetime or timestamp)");
     }
     read_profile(options, columns);
     std::string lacking;

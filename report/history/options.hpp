@@ -43,13 +43,18 @@ struct ReadOptions {
     // host's words, in field order.
     std::string profile_names[quorin_report::field_count] = {"--sex", "--age", "--height"};
     std::string birth_date_name = "--birth-date";
-    // Every row needs a readable date (a host that places rows in time);
-    // otherwise only rows whose age comes from the birth date do.
+    // Every row needs a readable date (a host that places rows in time),
+    // and the header a date column; otherwise only rows whose age comes
+    // from the birth date do.
     bool dates_required = false;
     // Each row's date read into Row::date (a host that shows it); a host
     // that passes the date through leaves this off, and dates are then read
     // only where a row's age comes from the birth date.
     bool read_dates = true;
+    // A profile value where the file has a column for the input is left
+    // unused, the column read (a page's form, filled in whatever the file
+    // holds); otherwise the two are refused together.
+    bool profile_fills_in = false;
 };
 
 }  // namespace quorin_history

@@ -257,6 +257,21 @@ TEST(HistoryRows, AColumnAndTheProfileForOneInputAreRefused) {
     }
 }
 
+TEST(HistoryRows, AProfileThatFillsInLeavesTheColumnsRead) {
+    Profile profile;
+    profile.sex.emplace("female");
+    profile.age.emplace("50");
+    profile.height_cm.emplace("163");
+    profile.birth_date.emplace("1990-03-06");
+    ReadOptions options = with_profile(profile);
+    options.profile_fills_in = true;
+    const std::vector<Row> rows =
+        rows_of("date,sex,weight_kg,impedance\n2024-03-05,male,70.5,500\n", options);
+    expect_same_report(core_report(1, 33, 163, 70.5, 500), rows.at(0));
+    options.dates_required = true;
+    EXPECT_THROW(rows_of("sex,weight_kg,impedance\nmale,70.5,500\n", options), FileError);
+}
+
 // Two stray quotes: what lies between them is one field, and the record
 // still has the header's six fields. It is reported, with its lines named.
 TEST(HistoryRows, ARecordOverSeveralLinesIsNamed) {
