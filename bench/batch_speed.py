@@ -1,8 +1,12 @@
-"""quorin batch's speed on one core: a generated history of measurements,
-CSV to CSV, next to the same file through cat (the I/O floor) and through a
-hand-written C loop with strtod and printf("%.17g") (bench/batch/naive_loop.c).
-Each is run a few times, output to /dev/null; the best wall time counts.
-Prints a Markdown table.
+"""quorin batch's speed: a generated history of measurements, CSV to CSV,
+with one job and with 1, 2, 4, 8 and all cores' jobs, next to the same file
+through cat (the I/O floor), through a hand-written C loop with strtod and
+printf("%.17g") (bench/batch/naive_loop.c), and, where they are installed
+(bench/requirements-peers.txt), through DuckDB and polars on all threads
+with the height and the body-mass index written as their expressions (two
+figures against batch's seventeen). Each is run a few times, output to
+/dev/null; the best wall time counts. Prints a Markdown table, then the
+goals as ratios of this run.
 
     bench/batch_speed.py --tool build/default/tools/quorin/quorin \
         --naive-loop build/default/bench/quorin_batch_naive_loop [--rows 1000000]
@@ -49,6 +53,28 @@ def best_time(command, stdin_path, runs):
     return best
 
 
+# The peers' query: the height in metres and the body-mass index cut to one
+# decimal, as include/algorithm-quorin.h writes them, over every row.
+def duckdb_command(python, history):
+    script = (
+        "import duckdb, sys; duckdb.sql(\"COPY (SELECT *, height_cm / 100.0 AS height_m, "
+        "floor((weight_kg / ((height_cm / 100.0) * (height_cm / 100.0))) * 10.0) / 10.0 AS bmi "
+        "FROM read_csv('\" + sys.argv[1] + \"')) TO '/dev/stdout' (FORMAT CSV)\")")
+    return [python, "-c", script, history]
+
+
+def polars_command(python, history):
+    script = (
+        "import polars as pl, sys; h = pl.col('height_cm') / 100.0; "
+        "pl.read_csv(sys.argv[1]).with_columns(height_m=h, "
+        "bmi=((pl.col('weight_kg') / (h * h)) * 10.0).floor() / 10.0).write_csv(sys.stdout)")
+    return [python, "-c", script, history]
+
+
+def has_module(python, name):
+    return subprocess.run([python, "-c", f"import {name}"], capture_output=True).returncode == 0
+
+
 def wide_header_seconds(tool, folder, columns, runs):
     """quorin batch over a header of 'columns' extra columns and one row."""
     path = os.path.join(folder, f"wide{columns}.csv")
@@ -74,27 +100,57 @@ def main():
     parser.add_argument("--rows", type=int, default=1000000)
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--memory-rows", type=int, default=0)
+    parser.add_argument("--jobs", default="1,2,4,8,all",
+                        help="the job counts to time, 'all' for every core")
+    parser.add_argument("--peers-python", default=sys.executable,
+                        help="a Python with bench/requirements-peers.txt installed")
     options = parser.parse_args()
+    cores = os.cpu_count() or 1
 
     with tempfile.TemporaryDirectory() as folder:
         history = os.path.join(folder, "history.csv")
         write_history(history, options.rows)
         megabytes = os.path.getsize(history) / 1e6
+        jobs = [cores if n == "all" else int(n) for n in options.jobs.split(",")]
         commands = [
-            ("`cat` (the I/O floor)", ["cat"]),
-            ("C loop: `strtod`, `printf(\"%.17g\")`", [options.naive_loop]),
-            ("`quorin batch` (CSV to CSV)", [options.tool, "batch", "--quiet", "-"]),
-            ("`quorin batch --format jsonl`",
-             [options.tool, "batch", "--quiet", "--format", "jsonl", "-"]),
+            ("cat", "`cat` (the I/O floor)", ["cat"]),
+            ("loop", "C loop: `strtod`, `printf(\"%.17g\")`", [options.naive_loop]),
+            ("one", "`quorin batch --jobs 1` (CSV to CSV)",
+             [options.tool, "batch", "--quiet", "--jobs", "1", "-"]),
+            ("jsonl", "`quorin batch --jobs 1 --format jsonl`",
+             [options.tool, "batch", "--quiet", "--jobs", "1", "--format", "jsonl", "-"]),
         ]
-        print(f"{options.rows} rows, {megabytes:.1f} MB of CSV, best of {options.runs} runs")
+        for n in jobs:
+            label = f"`quorin batch --jobs {n}`" + (" (all cores)" if n == cores else "")
+            commands.append((f"jobs{n}", label,
+                             [options.tool, "batch", "--quiet", "--jobs", str(n), "-"]))
+        for module, make in (("duckdb", duckdb_command), ("polars", polars_command)):
+            if has_module(options.peers_python, module):
+                commands.append((module, f"{module}, all threads (2 figures)",
+                                 make(options.peers_python, history)))
+            else:
+                print(f"({module} is not installed for {options.peers_python}: skipped)")
+        print(f"{options.rows} rows, {megabytes:.1f} MB of CSV, best of {options.runs} runs, "
+              f"{cores} cores")
         print()
         print("| | seconds | rows per second | MB/s in |")
         print("|---|---:|---:|---:|")
-        for name, command in commands:
-            seconds = best_time(command, history, options.runs)
-            print(f"| {name} | {seconds:.3f} | {options.rows / seconds / 1e6:.2f} M | "
-                  f"{megabytes / seconds:.0f} |")
+        seconds = {}
+        for key, name, command in commands:
+            seconds[key] = best_time(command, history, options.runs)
+            print(f"| {name} | {seconds[key]:.3f} | {options.rows / seconds[key] / 1e6:.2f} M | "
+                  f"{megabytes / seconds[key]:.0f} |")
+        print()
+        goals = [("JSON Lines against CSV, one job", seconds["one"] / seconds["jsonl"], 0.8),
+                 ("one job against the C loop", seconds["loop"] / seconds["one"], 8.0)]
+        if 8 in jobs:
+            goals.append(("8 jobs against one", seconds["one"] / seconds["jobs8"], 6.0))
+        if "polars" in seconds and cores in jobs:
+            goals.append(("all cores against polars' all threads",
+                          seconds["polars"] / seconds[f"jobs{cores}"], 1.0))
+        for name, ratio, goal in goals:
+            verdict = "met" if ratio >= goal else "MISSED"
+            print(f"{name}: {ratio:.2f} (goal at least {goal:g}: {verdict})")
         if options.memory_rows:
             big = os.path.join(folder, "big.csv")
             os.remove(history)

@@ -66,11 +66,40 @@ void BlockWriter::count_written(std::size_t done) {
     }
 }
 
-void BlockWriter::write_to_fd(BlockWriter& writer, std::size_t whole) { writer.write_lines(whole); }
+void BlockWriter::write_to_fd(BlockWriter& writer, std::size_t whole) {
+    writer.write_lines(writer.buffer_.data(), whole);
+}
 
-void BlockWriter::write_lines(std::size_t whole) {
+void BlockWriter::write_rows(std::string_view text, const std::vector<std::size_t>& ends,
+                             const std::vector<std::uint64_t>& lines) {
+    if (deliver_ != write_to_fd || text.size() < block_bytes_ / 4) {
+        char* const at = reserve(text.size());  // may write out the lines before
+        const std::size_t start = used_;
+        std::memcpy(at, text.data(), text.size());
+        used_ += text.size();
+        for (std::size_t i = 0; i < ends.size(); ++i) {
+            ends_.push_back({start + ends[i], true, lines[i]});
+        }
+        if (used_ >= block_bytes_) {
+            flush();
+        }
+        return;
+    }
+    // A large block: the lines gathered before it, then the block itself
+    // from where it is, with no copy.
+    flush();
+    ends_.clear();
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        ends_.push_back({ends[i], true, lines[i]});
+    }
+    write_lines(text.data(), text.size());
+    count_written(text.size());
+    ends_.clear();
+}
+
+void BlockWriter::write_lines(const char* data, std::size_t whole) {
     if (!pipe_) {
-        write_bytes(0, whole);
+        write_bytes(data, 0, whole);
         return;
     }
 #ifdef PIPE_BUF
@@ -82,17 +111,17 @@ void BlockWriter::write_lines(std::size_t whole) {
     std::size_t upto = 0;  // the end of the whole lines gathered for one write
     for (const End& end : ends_) {
         if (end.at - from > atomic && upto > from) {
-            write_bytes(from, upto);
+            write_bytes(data, from, upto);
             from = upto;
         }
         upto = end.at;
     }
     if (upto > from) {
-        write_bytes(from, upto);
+        write_bytes(data, from, upto);
     }
 }
 
-void BlockWriter::write_bytes(std::size_t from, std::size_t to) {
+void BlockWriter::write_bytes(const char* data, std::size_t from, std::size_t to) {
     std::size_t done = from;
     while (done < to) {
         // Told to stop: the rows gathered still go out, to an output that
@@ -109,7 +138,7 @@ void BlockWriter::write_bytes(std::size_t from, std::size_t to) {
             drained = ready != 0;
         }
 #endif
-        const auto n = drained ? ::write(fd_, buffer_.data() + done, to - done) : -1;
+        const auto n = drained ? ::write(fd_, data + done, to - done) : -1;
         if (n < 0 && drained && errno == EINTR) {
             continue;  // a signal: the rows gathered still go out
         }

@@ -65,20 +65,10 @@ public:
     }
 
     // Whole rows at once: 'text' ends with the last of them, ends[i] is
-    // one past row i in it, lines[i] its input line.
+    // one past row i in it, lines[i] its input line. To a descriptor they
+    // go out straight from 'text', after what was gathered before.
     void write_rows(std::string_view text, const std::vector<std::size_t>& ends,
-                    const std::vector<std::uint64_t>& lines) {
-        char* const at = reserve(text.size());  // may write out the lines before
-        const std::size_t start = used_;
-        std::memcpy(at, text.data(), text.size());
-        used_ += text.size();
-        for (std::size_t i = 0; i < ends.size(); ++i) {
-            ends_.push_back({start + ends[i], true, lines[i]});
-        }
-        if (used_ >= block_bytes_) {
-            flush();
-        }
-    }
+                    const std::vector<std::uint64_t>& lines);
 
     // Writes out every whole line gathered so far.
     void flush();
@@ -108,8 +98,8 @@ private:
     // The lines up to 'whole' handed to write(2): all at once to a file,
     // and to a pipe in writes of whole lines of at most PIPE_BUF bytes,
     // which the system writes whole (one line longer than that alone).
-    void write_lines(std::size_t whole);
-    void write_bytes(std::size_t from, std::size_t to);
+    void write_lines(const char* data, std::size_t whole);
+    void write_bytes(const char* data, std::size_t from, std::size_t to);
     void count_written(std::size_t done);
 
     void make_room(std::size_t bytes);
