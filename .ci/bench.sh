@@ -8,3 +8,13 @@ echo "== benchmarks build and run"
 cmake --preset default >/dev/null
 cmake --build --preset default --target bench
 build/default/bench/quorin_bench --benchmark_min_time=0.01
+
+# report_frame() and read_history() against quorin batch on the same rows,
+# briefly (the Python package is built where this machine's Python has
+# numpy and pandas).
+if [ -d build/default/python/algorithm_quorin ]; then
+    echo "== report_frame against quorin batch"
+    cmake --build --preset default --target quorin algorithm_quorin_python
+    PYTHONPATH=build/default/python /usr/bin/python3 bench/python_history.py \
+        --tool build/default/tools/quorin/quorin --rows 20000 --runs 1
+fi

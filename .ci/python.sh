@@ -59,7 +59,8 @@ print("  numpy", numpy.__version__, "getBFR(1, 22.8, 500, 30) =", aq.getBFR(1, 2
         QUORIN_EXPORTS_JSON=$build/generated/exports.json QUORIN_TOOL=$build/tools/quorin/quorin \
         "$python" -B -m pytest -q -p no:cacheprovider --rootdir "$work" \
         "$root/python/tests/test_ufuncs.py" "$root/python/tests/test_report.py" \
-        "$root/python/tests/test_report_cases.py")
+        "$root/python/tests/test_report_cases.py" "$root/python/tests/test_history.py" \
+        "$root/python/tests/test_frame.py")
 }
 
 echo "== python: the sdist on Debian's numpy, offline"

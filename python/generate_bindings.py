@@ -60,6 +60,7 @@ def stub(exports_json):
              "import numpy as np",
              "import numpy.typing as npt",
              "",
+             "from ._history import read_history as read_history",
              "from ._report import report as report, report_frame as report_frame",
              "",
              "__version__: str",

@@ -1,7 +1,7 @@
 """Builds algorithm_quorin._ufuncs from the library's own source file,
 src/algorithm-quorin.cpp, and algorithm_quorin._report_core from the report
-core (report/core) with the same formulas, both with the library's
-floating-point flags, and adds what is generated from the library's files
+core (report/core) and the history reader (report/history) with the same
+formulas, both with the library's floating-point flags, and adds what is generated from the library's files
 at build time: the ufunc table and the type stub (generate_bindings.py).
 The flags, the exports (exports.json) and the version header come from
 CMake's own code (cmake/write-build-files.cmake), as a CMake build writes
@@ -40,11 +40,16 @@ COMPILED = [
     "python/src/ufuncs.cpp",
     "src/algorithm-quorin.cpp",
 ]
-# The same for the report core's module.
+# The same for the report core's module, with the history reader.
 COMPILED_CORE = [
     "python/src/report_core.cpp",
+    "python/src/frame.cpp",
+    "python/src/history_reader.cpp",
+    "python/src/table.cpp",
+    "python/src/values.cpp",
     "src/algorithm-quorin.cpp",
     "report/core/*.cpp",
+    "report/history/*.cpp",
 ]
 READ = [
     "VERSION",
@@ -58,6 +63,8 @@ READ = [
     "cmake/FloatingPointFlags.cmake",
     "report/core/*.hpp",
     "report/core/quorin_report.h",
+    "report/history/*.hpp",
+    "python/src/*.hpp",
     "python/generate_bindings.py",
     "python/setup.py",
 ]
@@ -189,7 +196,8 @@ setup(
         "algorithm_quorin._report_core",
         sources=[relative(path) for path in expand(COMPILED_CORE)],
         depends=[relative(path) for path in expand(READ)],
-        include_dirs=[in_tree("include"), in_tree("src"), in_tree("report/core")],
+        include_dirs=[in_tree("include"), in_tree("src"), in_tree("report/core"),
+                      in_tree("report/history")],
         define_macros=[("ALGORITHM_QUORIN_BUILDING", None)],
         language="c++",
     ), Extension(

@@ -1,13 +1,15 @@
 # The report core's module (python/src/report_core.cpp).
-from typing import Any, Dict, List, Optional, Tuple, Union
+from typing import Any, Dict, Optional, Sequence, Tuple
 
-NAMING_PYTHON: int
-NAMING_COLUMN: int
 FIGURE_KEYS: Tuple[str, ...]
 FIGURE_IS_INT: Tuple[bool, ...]
 
 def report(sex: Any, age: Any, height_cm: Any, weight_kg: Any, impedance_ohm: Any,
            hydration_pct: Any = ...) -> Dict[str, Any]: ...
-def row(naming: int, sex: Any, age: Any, height_cm: Any, weight_kg: Any, impedance_ohm: Any,
-        hydration_pct: Any) -> Union[Tuple[Tuple[float, ...], Tuple[Optional[str], ...]],
-                                     List[Tuple[str, str, str]]]: ...
+def read_history(source: Any, sex: Optional[str], age: Optional[str], height_cm: Optional[str],
+                 birth_date: Optional[str], weight_unit: Optional[str], delimiter: Optional[str],
+                 hydration_pct: Any, stop_at_refusal: bool) -> Dict[str, Any]: ...
+def frame_columns(names: Sequence[Any]) -> Tuple[Optional[Tuple[Optional[int], ...]], bool,
+                                                 Optional[Tuple[str, ...]], Optional[str]]: ...
+def report_block(arrays: Tuple[Any, ...], labels: Tuple[str, ...], pounds: bool,
+                 missing: Tuple[Any, ...], stop_at_refusal: bool) -> Dict[str, Any]: ...

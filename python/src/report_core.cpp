@@ -1,22 +1,26 @@
-// algorithm_quorin._report_core: the report core (report/core) for Python,
-// through its C face. Marshalling only: every rule is the core's.
+// algorithm_quorin._report_core: the report core (report/core) and the
+// history reader (report/history) for Python. Marshalling only: every rule
+// is theirs.
 //
 //   report(sex, age, height_cm, weight_kg, impedance_ohm, hydration_pct=None)
 //       the dict quorin report --json prints, or ValueError (message: every
 //       refusal; .refusals: [(field, reason, message)])
-//   row(naming, sex, age, height_cm, weight_kg, impedance_ohm, hydration_pct)
-//       (figures tuple, marks tuple) or the list of (field, reason, message):
-//       one row of a frame, named in messages as the naming says
+//   read_history(...), frame_columns(names), report_block(...)
+//       many rows at once (functions.hpp): read_history() and
+//       report_frame()'s
 //
-// A value is None (absent), an int or a float (a number: a whole float
-// for a whole-number input is that number), or anything else as its str()
-// (text, read by the command line's rules).
-#define PY_SSIZE_T_CLEAN
-#include <Python.h>
+// A value is passed on as values.hpp says: None absent, an int or a float
+// a number (a whole float for a whole-number input is that number), a bool
+// a boolean, a str text read by the command line's rules, anything else
+// its str().
+#define QUORIN_IMPORTS_NUMPY
+#include "numpy_api.hpp"
 
 #include <cmath>
 
+#include "functions.hpp"
 #include "quorin_report.h"
+#include "values.hpp"
 
 namespace {
 
@@ -30,77 +34,29 @@ PyObject* key_sex_code;
 PyObject* word_male;
 PyObject* word_female;
 
-// The texts of one call, kept alive until the core has read them.
-struct Texts {
-    PyObject* held[QUORIN_FIELD_COUNT] = {};
-    ~Texts() {
-        for (PyObject* o : held) {
-            Py_XDECREF(o);
-        }
-    }
-};
-
-bool set_value(quorin_request& request, Texts& texts, int field, PyObject* value) {
-    if (value == nullptr || value == Py_None) {
-        return true;
-    }
-    if (PyFloat_Check(value)) {
-        quorin_set_number(&request, field, PyFloat_AS_DOUBLE(value));
-        return true;
-    }
-    if (PyLong_Check(value) && !PyBool_Check(value)) {
-        int overflow = 0;
-        const long long n = PyLong_AsLongLongAndOverflow(value, &overflow);
-        if (overflow == 0 && n >= -(1LL << 53) && n <= (1LL << 53)) {
-            quorin_set_number(&request, field, static_cast<double>(n));
-            return true;
-        }
-        PyErr_Clear();  // too large for a double exactly: read as its text
-    } else if (!PyUnicode_Check(value) && PyIndex_Check(value) && !PyBool_Check(value)) {
-        // numpy's integer scalars
-        PyObject* n = PyNumber_Index(value);
-        if (n == nullptr) {
-            return false;
-        }
-        const bool done = set_value(request, texts, field, n);
-        Py_DECREF(n);
-        return done;
-    } else if (!PyUnicode_Check(value) && !PyBool_Check(value) && PyFloat_Check(value) == 0 &&
-               Py_TYPE(value)->tp_as_number != nullptr &&
-               Py_TYPE(value)->tp_as_number->nb_float != nullptr &&
-               PyObject_HasAttrString(value, "dtype")) {
-        // numpy's float scalars
-        const double x = PyFloat_AsDouble(value);
-        if (x == -1.0 && PyErr_Occurred()) {
-            return false;
-        }
-        quorin_set_number(&request, field, x);
-        return true;
-    }
-    PyObject* text = PyObject_Str(value);
-    if (text == nullptr) {
-        return false;
-    }
-    texts.held[field] = text;
-    Py_ssize_t length = 0;
-    const char* bytes = PyUnicode_AsUTF8AndSize(text, &length);
-    if (bytes == nullptr) {
-        return false;
-    }
-    quorin_set_text(&request, field, bytes, static_cast<size_t>(length));
-    return true;
-}
-
 // Runs the core on the six values; false with a Python error set when a
 // value cannot be turned into a number or a text.
 bool run(PyObject* const* values, int naming, quorin_result& result) {
     quorin_request request;
     quorin_request_init(&request);
     request.naming = naming;
-    Texts texts;
+    quorin_python::KeptTexts texts;  // alive until the core has read them
     for (int f = 0; f < QUORIN_FIELD_COUNT; ++f) {
-        if (!set_value(request, texts, f, values[f])) {
-            return false;
+        quorin_report::Value value;
+        switch (quorin_python::read_value(values[f], value, texts)) {
+            case quorin_python::Read::failed:
+                return false;
+            case quorin_python::Read::absent:
+                break;
+            case quorin_python::Read::value:
+                if (value.kind == quorin_report::Value::Kind::number) {
+                    quorin_set_number(&request, f, value.number);
+                } else if (value.kind == quorin_report::Value::Kind::boolean) {
+                    quorin_set_boolean(&request, f, value.number != 0.0 ? 1 : 0);
+                } else {
+                    quorin_set_text(&request, f, value.text.data(), value.text.size());
+                }
+                break;
         }
     }
     quorin_report_run(&request, &result);
@@ -221,41 +177,15 @@ PyObject* report(PyObject*, PyObject* args, PyObject* kwargs) {
     return result.accepted ? report_dict(result) : raise_refusals(result);
 }
 
-PyObject* row(PyObject*, PyObject* args) {
-    int naming = 0;
-    PyObject* values[QUORIN_FIELD_COUNT] = {};
-    if (!PyArg_ParseTuple(args, "iOOOOOO:row", &naming, &values[0], &values[1], &values[2],
-                          &values[3], &values[4], &values[5])) {
-        return nullptr;
-    }
-    quorin_result result;
-    if (!run(values, naming, result)) {
-        return nullptr;
-    }
-    if (!result.accepted) {
-        return refusal_list(result);
-    }
-    PyObject* figures = PyTuple_New(QUORIN_FIGURE_COUNT);
-    PyObject* marks = PyTuple_New(QUORIN_FIGURE_COUNT);
-    if (figures == nullptr || marks == nullptr) {
-        Py_XDECREF(figures);
-        Py_XDECREF(marks);
-        return nullptr;
-    }
-    for (int i = 0; i < QUORIN_FIGURE_COUNT; ++i) {
-        PyTuple_SET_ITEM(figures, i, PyFloat_FromDouble(result.figures[i]));
-        PyObject* mark =
-            result.marks[i] == QUORIN_MARK_NONE ? Py_None : mark_names[result.marks[i]];
-        Py_INCREF(mark);
-        PyTuple_SET_ITEM(marks, i, mark);
-    }
-    return Py_BuildValue("(NN)", figures, marks);
-}
-
 PyMethodDef methods[] = {
     {"report", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(report)),
      METH_VARARGS | METH_KEYWORDS, "One measurement's report, as quorin report --json."},
-    {"row", row, METH_VARARGS, "One row of a frame: (figures, marks) or its refusals."},
+    {"read_history", quorin_python::read_history, METH_VARARGS,
+     "A history file's rows, by the history reader."},
+    {"frame_columns", quorin_python::frame_columns, METH_O,
+     "The inputs' columns among a frame's column names."},
+    {"report_block", quorin_python::report_block, METH_VARARGS,
+     "The reports of a frame's rows, a block at a time."},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -276,6 +206,7 @@ PyObject* interned(const char* text) { return PyUnicode_InternFromString(text); 
 }  // namespace
 
 PyMODINIT_FUNC PyInit__report_core() {
+    import_array();
     for (int i = 0; i < QUORIN_FIGURE_COUNT; ++i) {
         figure_keys[i] = interned(quorin_figure_key(i));
     }
@@ -296,8 +227,6 @@ PyMODINIT_FUNC PyInit__report_core() {
     if (m == nullptr) {
         return nullptr;
     }
-    PyModule_AddIntConstant(m, "NAMING_PYTHON", QUORIN_NAMING_PYTHON);
-    PyModule_AddIntConstant(m, "NAMING_COLUMN", QUORIN_NAMING_COLUMN);
     PyObject* keys = PyTuple_New(QUORIN_FIGURE_COUNT);
     for (int i = 0; keys != nullptr && i < QUORIN_FIGURE_COUNT; ++i) {
         Py_INCREF(figure_keys[i]);

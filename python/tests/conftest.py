@@ -43,6 +43,26 @@ def assert_same_bits(name, arguments, got, expected):
     pytest.fail(f"{int((~ok).sum())} of {ok.size} differ:\n" + "\n".join(rows))
 
 
+def assert_same_frame(got, expected):
+    """The same columns, types, index and values: float columns bit for bit."""
+    assert list(got.columns) == list(expected.columns)
+    assert list(got.dtypes) == list(expected.dtypes)
+    assert got.index.equals(expected.index)
+    for key in got.columns:
+        if got[key].dtype == np.float64:
+            got_bits = got[key].to_numpy().view(np.uint64)
+            assert (got_bits == expected[key].to_numpy().view(np.uint64)).all(), key
+        else:
+            assert got[key].equals(expected[key]), key
+
+
+def notes_text(notes, weighing=False):
+    """A report's notes as quorin batch writes them: "key:mark;key:mark",
+    after impedance_ohm:not_measured for a weighing."""
+    words = ["impedance_ohm:not_measured"] if weighing else []
+    return ";".join(words + [f"{key}:{mark}" for key, mark in notes.items()])
+
+
 def _value(token):
     kind, text = token.split(":", 1)
     return kind, int(text) if kind == "i" else struct.unpack(">d", bytes.fromhex(text))[0]

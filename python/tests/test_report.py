@@ -9,7 +9,7 @@ import numpy as np
 import pytest
 
 import algorithm_quorin as aq
-from conftest import hex_bits
+from conftest import hex_bits, notes_text
 
 # (sex, age, height_cm, weight_kg, impedance_ohm, hydration_pct or None)
 PEOPLE = [
@@ -72,7 +72,8 @@ def test_report_frame_rows_equal_quorin_report_json(tool):
     for label, person in zip(frame.index, PEOPLE):
         expected = native_report(tool, *person)
         keys = [k for k in expected if k not in ("input", "notes")]
-        assert list(figures.columns) == keys
+        assert list(figures.columns) == keys + ["notes"]
+        assert figures.at[label, "notes"] == notes_text(expected["notes"])
         for key in keys:
             got = figures.at[label, key]
             want = expected[key]
