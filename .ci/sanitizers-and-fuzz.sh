@@ -24,4 +24,10 @@ cp fuzz/corpus/* "$corpus/"
 # An input that breaks a property is kept as build/fuzz/crash-<sha1>.
 build/fuzz/fuzz/figures_fuzzer -max_total_time="$seconds" -print_final_stats=1 \
     -artifact_prefix=build/fuzz/ "$corpus"
+# The history reader for half as long, from its own seeds.
+history_corpus="$(mktemp -d)"
+trap 'rm -rf "$corpus" "$history_corpus"' EXIT
+cp fuzz/history-corpus/* "$history_corpus/"
+build/fuzz/fuzz/history_fuzzer -max_total_time="$((seconds / 2))" -print_final_stats=1 \
+    -max_len=4096 -artifact_prefix=build/fuzz/ "$history_corpus"
 echo "== fuzzing took $((SECONDS - start)) s"

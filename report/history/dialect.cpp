@@ -98,7 +98,8 @@ ReadAhead::ReadAhead(CsvReader::ReadBytes read) : read_(std::move(read)) {
     for (;;) {
         bool complete = false;
         first_line(start_, complete);
-        if (complete || start_.size() >= read_ahead_most) {
+        // Four bytes at least, for the encoding's marks.
+        if ((complete && start_.size() >= 4) || start_.size() >= read_ahead_most) {
             return;
         }
         long n = 0;

@@ -41,8 +41,8 @@ char find_delimiter(std::string_view start);
 // out again before the rest: a CsvReader's source.
 class ReadAhead {
 public:
-    // Reads until the first line break outside quotes, the end of the
-    // input, or 1 MiB.
+    // Reads until the first line break outside quotes and four bytes at
+    // least, the end of the input, or 1 MiB.
     explicit ReadAhead(CsvReader::ReadBytes read);
 
     std::string_view start() const { return start_; }
