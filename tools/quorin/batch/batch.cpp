@@ -87,6 +87,16 @@ std::string located(const std::string& name, const std::string& what) {
     return what.rfind("line ", 0) == 0 ? name + ":" + what.substr(5) : name + ": " + what;
 }
 
+// A read that failed part way: said where, and the lines not read counted.
+void reading_stopped(const std::string& name, HistoryReader& history,
+                     const CsvReadError& error, Counts& counts) {
+    counts.ending = Ending::read_failed;
+    counts.stop_line = history.csv().line();
+    say(name + ":" + std::to_string(history.csv().line()) + ": " + error.what() +
+        "; reading stopped");
+    counts.lines_left = error.errno_value == 0 ? history.csv().lines_left() : 0;
+}
+
 void read_rows(const std::string& name, HistoryReader& history, RowWriter& writer,
                Progress& progress, Counts& counts);
 void read_rows_in_jobs(const BatchRequest& request, const std::string& name,
@@ -171,11 +181,7 @@ void read_rows(const std::string& name, HistoryReader& history, RowWriter& write
         } catch (const StopRequested&) {
             break;
         } catch (const CsvReadError& error) {
-            counts.ending = Ending::read_failed;
-            counts.stop_line = history.csv().line();
-            say(name + ":" + std::to_string(history.csv().line()) + ": " + error.what() +
-                "; reading stopped");
-            counts.lines_left = error.errno_value == 0 ? history.csv().lines_left() : 0;
+            reading_stopped(name, history, error, counts);
             return;
         }
         ++counts.rows;
@@ -210,11 +216,7 @@ void read_rows_in_jobs(const BatchRequest& request, const std::string& name,
                  [] { return StopSignals::received() != 0; }, rows);
     } catch (const StopRequested&) {
     } catch (const CsvReadError& error) {
-        counts.ending = Ending::read_failed;
-        counts.stop_line = history.csv().line();
-        say(name + ":" + std::to_string(history.csv().line()) + ": " + error.what() +
-            "; reading stopped");
-        counts.lines_left = error.errno_value == 0 ? history.csv().lines_left() : 0;
+        reading_stopped(name, history, error, counts);
     } catch (const WriteError&) {
         counts.rows = rows.rows;
         counts.rejected = rows.rejected;
