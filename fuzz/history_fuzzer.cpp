@@ -81,14 +81,16 @@ std::vector<std::string> read_all(HistoryReader& history) {
             }
             const quorin_report::Report fresh = quorin_report::compute_report(row.measurement);
             for (std::size_t i = 0; i < quorin_report::figure_count; ++i) {
-                const bool needs = (quorin_report::figures[i].inputs &
-                                    (1u << static_cast<unsigned>(quorin_report::Field::impedance_ohm))) != 0;
+                const bool needs =
+                    (quorin_report::figures[i].inputs &
+                     (1u << static_cast<unsigned>(quorin_report::Field::impedance_ohm))) != 0;
                 const double x = row.report.values[i];
                 if (row.kind == RowKind::weighing && needs) {
                     if (!std::isnan(x)) {
                         broken("a weighing holds a figure that needs the impedance", rows.back());
                     }
-                } else if (bits(x) != bits(fresh.values[i]) && !(std::isnan(x) && std::isnan(fresh.values[i]))) {
+                } else if (bits(x) != bits(fresh.values[i]) &&
+                           !(std::isnan(x) && std::isnan(fresh.values[i]))) {
                     broken("a row's figure is not the core's for its measurement", rows.back());
                 }
             }
@@ -162,7 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::string a = i < at_once.size() ? at_once[i] : "(none)";
             const std::string b = i < in_pieces.size() ? in_pieces[i] : "(none)";
             if (a != b) {
-                detail = "row " + std::to_string(i) + ": at once '" + a + "', in pieces '" + b + "'";
+                detail =
+                    "row " + std::to_string(i) + ": at once '" + a + "', in pieces '" + b + "'";
                 break;
             }
         }

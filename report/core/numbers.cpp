@@ -92,8 +92,8 @@ std::string hex4(unsigned code) {
 // Unicode's blanks among the invisible characters: the spaces and the
 // byte-order mark.
 bool is_blank_code(unsigned code) {
-    return code == 0xa0 || (code >= 0x2000 && code <= 0x200a) ||
-           code == 0x202f || code == 0x205f || code == 0x3000 || code == 0xfeff;
+    return code == 0xa0 || (code >= 0x2000 && code <= 0x200a) || code == 0x202f || code == 0x205f ||
+           code == 0x3000 || code == 0xfeff;
 }
 
 // What an invisible character is called in a message.
@@ -252,7 +252,8 @@ std::string_view without_blanks(std::string_view text) {
                 if (i + 1 >= length) {
                     unsigned code = 0;
                     const char* const p = text.data() + i + 1 - length;
-                    if (invisible_at(p, text.data() + i + 1, code) == length && is_blank_code(code)) {
+                    if (invisible_at(p, text.data() + i + 1, code) == length &&
+                        is_blank_code(code)) {
                         return length;
                     }
                 }

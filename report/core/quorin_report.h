@@ -91,7 +91,12 @@ enum quorin_mark {
 /* A value as the host was given it: a host's boolean stays a boolean (and is
  * refused), a text is read without the blanks around it (a text of blanks
  * only is absent). */
-enum quorin_value_kind { QUORIN_ABSENT = 0, QUORIN_NUMBER = 1, QUORIN_TEXT = 2, QUORIN_BOOLEAN = 3 };
+enum quorin_value_kind {
+    QUORIN_ABSENT = 0,
+    QUORIN_NUMBER = 1,
+    QUORIN_TEXT = 2,
+    QUORIN_BOOLEAN = 3
+};
 
 typedef struct quorin_value {
     int kind;         /* enum quorin_value_kind */
@@ -129,7 +134,7 @@ typedef struct quorin_refusal {
 } quorin_refusal;
 
 typedef struct quorin_result {
-    int accepted; /* 1: the figures hold; 0: see refusals */
+    int accepted;          /* 1: the figures hold; 0: see refusals */
     int without_impedance; /* accepted as a weighing: impedance_ohm 0, its figures NaN */
     /* The inputs as read. */
     int sex_code;

@@ -182,8 +182,8 @@ public:
                 // A whole number written as a float ("30.0", what a frame
                 // of floats writes) is that number, as a float value is.
                 double written = 0.0;
-                if (error == ReadError::malformed && read_double(text, written) == ReadError::none &&
-                    std::isfinite(written)) {
+                if (error == ReadError::malformed &&
+                    read_double(text, written) == ReadError::none && std::isfinite(written)) {
                     if (std::floor(written) != written) {
                         refuse(f, Reason::not_whole, shown(v) + " is not a whole number");
                         return false;
@@ -200,8 +200,8 @@ public:
             const bool in_range = x >= r.low && x <= r.high;
             if (!in_range) {
                 refuse(f, Reason::out_of_range,
-                       shown(v) + " lb is " + number_text(x) + " kg, out of range (accepted: " +
-                           range_text(r) + ")");
+                       shown(v) + " lb is " + number_text(x) +
+                           " kg, out of range (accepted: " + range_text(r) + ")");
                 return false;
             }
         }

@@ -126,9 +126,9 @@ struct Refusal {
 struct Outcome {
     bool accepted = false;
     bool without_impedance = false;  // accepted as a weighing (impedance_optional)
-    Measurement measurement;        // the inputs read (those that could be)
-    Report report;                  // when accepted
-    std::vector<Refusal> refusals;  // every one, in field order, then the figures'
+    Measurement measurement;         // the inputs read (those that could be)
+    Report report;                   // when accepted
+    std::vector<Refusal> refusals;   // every one, in field order, then the figures'
 };
 
 Outcome run(const Request& request);

@@ -155,8 +155,7 @@ char* shortest_chars(char* first, char* last, double x) {
     // (1e+15 against 1000000000000000, 18014398509481984 against
     // 1.8014398509481984e+16): every finite value but zero takes this
     // path's layout, which is std::to_chars's.
-    const bool laid_out_here =
-        magnitude != 0 && (magnitude & exponent_bits) != exponent_bits;
+    const bool laid_out_here = magnitude != 0 && (magnitude & exponent_bits) != exponent_bits;
 #else
     const bool laid_out_here = (magnitude & exponent_bits) != 0 && magnitude < bits_of_2_to_53 &&
                                (magnitude & fraction_bits) != 0;

@@ -49,10 +49,11 @@ void read_profile(const ReadOptions& options, Columns& columns) {
             continue;  // the column is read
         }
         if (columns.of[i]) {
-            throw FileError("column " + quoted(columns.names[*columns.of[i]]) + " and " + label +
-                            " both give the " +
-                            std::string(quorin_report::name_of(field, quorin_report::Naming::json)) +
-                            ": give one");
+            throw FileError(
+                "column " + quoted(columns.names[*columns.of[i]]) + " and " + label +
+                " both give the " +
+                std::string(quorin_report::name_of(field, quorin_report::Naming::json)) +
+                ": give one");
         }
         const std::string& text = **given[i];
         if (field == Field::sex) {
@@ -83,8 +84,7 @@ void read_profile(const ReadOptions& options, Columns& columns) {
                             " both give the age: give one");
         }
         if (!columns.date) {
-            throw FileError(label +
-                            " needs a 'date' column in the header, to tell each row's age");
+            throw FileError(label + " needs a 'date' column in the header, to tell each row's age");
         }
         Date birth;
         std::string why;
@@ -169,12 +169,13 @@ Columns map_columns(const CsvRecord& header, const ReadOptions& options) {
     if (options.weight_unit && columns.of[at(Field::weight_kg)] &&
         *options.weight_unit != columns.weight_unit) {
         throw FileError("column " + quoted(columns.names[*columns.of[at(Field::weight_kg)]]) +
-                        " holds " + unit_word(columns.weight_unit) + ", but the weight unit given is " +
-                        unit_word(*options.weight_unit));
+                        " holds " + unit_word(columns.weight_unit) +
+                        ", but the weight unit given is " + unit_word(*options.weight_unit));
     }
     if (options.dates_required && !columns.date) {
-        throw FileError("no column 'date' in the header (a history needs the date of each row: "
-                        "date, datetime or timestamp)");
+        throw FileError(
+            "no column 'date' in the header (a history needs the date of each row: "
+            "date, datetime or timestamp)");
     }
     read_profile(options, columns);
     std::string lacking;

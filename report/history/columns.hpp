@@ -30,9 +30,9 @@ struct Columns {
     // The column of each input; none where the profile gives it (or for
     // a hydration left out).
     std::optional<std::size_t> of[field_count];
-    WeightUnit weight_unit = WeightUnit::kg;   // of the weight column
-    std::optional<std::size_t> date;           // date, datetime or timestamp
-    std::vector<std::size_t> passed;           // the other columns, in order
+    WeightUnit weight_unit = WeightUnit::kg;  // of the weight column
+    std::optional<std::size_t> date;          // date, datetime or timestamp
+    std::vector<std::size_t> passed;          // the other columns, in order
     // The passed columns named like a column the output adds (a figure or
     // notes: a file batch wrote before), in order.
     std::vector<std::size_t> figure_named;

@@ -151,8 +151,8 @@ bool read_date(std::string_view text, Date& date, std::string& why) {
 }
 
 std::int64_t unix_milliseconds(const Date& d) {
-    const std::int64_t days = days_from_civil(d.year, static_cast<unsigned>(d.month),
-                                              static_cast<unsigned>(d.day));
+    const std::int64_t days =
+        days_from_civil(d.year, static_cast<unsigned>(d.month), static_cast<unsigned>(d.day));
     const std::int64_t minutes = (days * 24 + d.hour) * 60 + d.minute - d.offset_minutes;
     return (minutes * 60 + d.second) * 1000 + d.millisecond;
 }

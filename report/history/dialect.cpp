@@ -1,7 +1,7 @@
 #include "dialect.hpp"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "options.hpp"

@@ -19,8 +19,8 @@ namespace quorin_history {
 
 struct Dialect {
     char delimiter = ',';
-    bool delimiter_found = true;        // from the header line, not given
-    std::uint64_t decimal_commas = 0;   // cells read with a decimal comma
+    bool delimiter_found = true;       // from the header line, not given
+    std::uint64_t decimal_commas = 0;  // cells read with a decimal comma
     // "delimiter ';' (found from the header), decimal commas": for the
     // summary of a run.
     std::string describe() const;

@@ -52,8 +52,8 @@ const Columns& HistoryReader::header() {
         // A delimiter given where the header holds another.
         std::string hint;
         const char found = find_delimiter(record_.text);
-        if (!dialect_.delimiter_found && record_.fields.size() == 1 && found != dialect_.delimiter &&
-            record_.text.find(found) != std::string_view::npos) {
+        if (!dialect_.delimiter_found && record_.fields.size() == 1 &&
+            found != dialect_.delimiter && record_.text.find(found) != std::string_view::npos) {
             hint = "; is it delimited by " + delimiter_name(found) +
                    "? leave the delimiter out and it is found from the header";
         }

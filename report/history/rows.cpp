@@ -16,8 +16,8 @@ namespace {
 using quorin_report::Figure;
 using quorin_report::figure_count;
 using quorin_report::figures;
-using quorin_report::Mark;
 using quorin_report::is_utf8;
+using quorin_report::Mark;
 using quorin_report::quoted;
 using quorin_report::shortest_max;
 using quorin_report::write_shortest;
@@ -32,8 +32,9 @@ constexpr std::string_view not_measured = "impedance_ohm:not_measured";
 std::size_t figures_bytes() {
     std::size_t bytes = 2 + 1;  // notes' quotes, newline
     for (const Figure& f : figures) {
-        bytes += 1 + shortest_max;                                            // delimiter, number
-        bytes += f.key.size() + 1 + quorin_report::mark_name(Mark::lower_bound).size() + 1;  // notes
+        bytes += 1 + shortest_max;  // delimiter, number
+        bytes +=
+            f.key.size() + 1 + quorin_report::mark_name(Mark::lower_bound).size() + 1;  // notes
     }
     return bytes + not_measured.size() + 1 + 1;
 }
@@ -195,8 +196,7 @@ void RowReader::read(const CsvRecord& record, Row& row) {
         if (years < 0) {
             refuse(Field::age, columns_.display_name(*columns_.date) + ": " +
                                    quoted(without_blanks(record.fields[*columns_.date].text)) +
-                                   " is before the birth date " +
-                                   day_text(*columns_.birth_date));
+                                   " is before the birth date " + day_text(*columns_.birth_date));
         } else {
             rule_.values[at(Field::age)] = quorin_report::Value::of_number(years);
         }
@@ -222,10 +222,7 @@ void RowReader::read(const CsvRecord& record, Row& row) {
 }
 
 RowWriter::RowWriter(const Columns& columns, const WriteOptions& options, BlockWriter& out)
-    : columns_(columns),
-      options_(options),
-      out_(out),
-      left_out_(columns.names.size(), false) {
+    : columns_(columns), options_(options), out_(out), left_out_(columns.names.size(), false) {
     which_.order = options.figures;
     which_.shown = options.shown;
     if (which_.order.empty()) {
@@ -242,8 +239,8 @@ RowWriter::RowWriter(const Columns& columns, const WriteOptions& options, BlockW
             }
             const char* const noun = columns_.figure_named.size() == 1 ? "column " : "columns ";
             throw FileError(noun + names +
-                             " would be written twice, as read and as a fresh figure; "
-                             "give --replace-figures to write fresh figures in their place");
+                            " would be written twice, as read and as a fresh figure; "
+                            "give --replace-figures to write fresh figures in their place");
         }
         if (options_.replace_figures) {
             for (const std::size_t column : columns_.figure_named) {
@@ -263,7 +260,7 @@ RowWriter::RowWriter(const Columns& columns, const WriteOptions& options, BlockW
         const std::string& name = columns_.names[column];
         if (!is_utf8(name)) {
             throw FileError("column " + quoted(name) +
-                             ": its name is not UTF-8, which JSON cannot hold");
+                            ": its name is not UTF-8, which JSON cannot hold");
         }
         bool clashes = name == "sex" || name == "sex_code";
         for (const quorin_report::FieldInfo& field : quorin_report::fields) {
@@ -272,8 +269,8 @@ RowWriter::RowWriter(const Columns& columns, const WriteOptions& options, BlockW
         }
         if (clashes) {
             throw FileError("column " + quoted(name) +
-                             " would clash with the measurement's own \"" + name +
-                             "\" in \"input\"; rename it");
+                            " would clash with the measurement's own \"" + name +
+                            "\" in \"input\"; rename it");
         }
     }
 }

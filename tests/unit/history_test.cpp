@@ -85,7 +85,9 @@ TEST(HistoryDates, WholeYearsByTheCalendarBornOnALeapDay) {
 
 TEST(HistoryDialect, DelimiterFromTheHeaderLineOutsideQuotes) {
     EXPECT_EQ(find_delimiter("date;sex;age;height_cm;weight_kg;impedance\n1,2;3"), ';');
-    EXPECT_EQ(find_delimiter("\xEF\xBB\xBF" "a\tb\tc\n"), '\t');
+    EXPECT_EQ(find_delimiter("\xEF\xBB\xBF"
+                             "a\tb\tc\n"),
+              '\t');
     EXPECT_EQ(find_delimiter("\"a;b;c\",d\n"), ',');
     EXPECT_EQ(find_delimiter("single\n"), ',');
 }
@@ -95,10 +97,15 @@ TEST(HistoryDialect, NotUtf8IsNamed) {
         std::string bytes;
         const char* named;
     } cases[] = {
-        {std::string("\xFF\xFE" "s\0e\0", 6), "UTF-16 (little-endian, with its byte-order mark)"},
+        {std::string("\xFF\xFE"
+                     "s\0e\0",
+                     6),
+         "UTF-16 (little-endian, with its byte-order mark)"},
         {std::string("\xFE\xFF\0s\0e", 6), "UTF-16 (big-endian, with its byte-order mark)"},
         {std::string("s\0e\0x\0", 6), "UTF-16 (little-endian)"},
-        {"\xEF\xBB\xBF\xEF\xBB\xBF" "sex", "two UTF-8 byte-order marks"},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF"
+         "sex",
+         "two UTF-8 byte-order marks"},
     };
     for (const auto& c : cases) {
         try {
@@ -108,7 +115,9 @@ TEST(HistoryDialect, NotUtf8IsNamed) {
             EXPECT_NE(std::string(error.what()).find(c.named), std::string::npos) << error.what();
         }
     }
-    EXPECT_NO_THROW(check_encoding("\xEF\xBB\xBF" "sex,age"));
+    EXPECT_NO_THROW(
+        check_encoding("\xEF\xBB\xBF"
+                       "sex,age"));
 }
 
 // Every row of a text, read with the options.
@@ -173,7 +182,8 @@ TEST(HistoryRows, PoundsAreOneMultiplication) {
     const double pounds = 155.4;
     const double kg = pounds * 0.45359237;
     const std::vector<Row> rows = rows_of(
-        "sex,age,height_cm,weight_lb,impedance\nfemale,41,163,155.4,520\nfemale,41,163,70 kg,520\n");
+        "sex,age,height_cm,weight_lb,impedance\nfemale,41,163,155.4,520\nfemale,41,163,70 "
+        "kg,520\n");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_PRED_FORMAT2(quorin_test::SameBits, kg, rows[0].measurement.weight_kg);
     expect_same_report(core_report(2, 41, 163, kg, 520), rows[0]);
@@ -232,15 +242,20 @@ TEST(HistoryRows, AColumnAndTheProfileForOneInputAreRefused) {
         Profile profile;
         const char* message;
     } cases[] = {
-        {"sex,age,height_cm,weight_kg,impedance\n", {"male", {}, {}, {}},
+        {"sex,age,height_cm,weight_kg,impedance\n",
+         {"male", {}, {}, {}},
          "line 1: column 'sex' and --sex both give the sex: give one"},
-        {"date,sex,age,height_cm,weight_kg,impedance\n", {{}, {}, {}, "1990-01-01"},
+        {"date,sex,age,height_cm,weight_kg,impedance\n",
+         {{}, {}, {}, "1990-01-01"},
          "line 1: column 'age' and --birth-date both give the age: give one"},
-        {"sex,height_cm,weight_kg,impedance\n", {{}, {}, {}, "1990-01-01"},
+        {"sex,height_cm,weight_kg,impedance\n",
+         {{}, {}, {}, "1990-01-01"},
          "line 1: --birth-date needs a 'date' column in the header, to tell each row's age"},
-        {"weight_kg,impedance\n", {"x", {}, {}, {}},
+        {"weight_kg,impedance\n",
+         {"x", {}, {}, {}},
          "line 1: --sex: 'x' is not male, female, m, f, 1 or 2"},
-        {"date,weight_kg,impedance\n", {"m", {}, "175", {}},
+        {"date,weight_kg,impedance\n",
+         {"m", {}, "175", {}},
          "line 1: no column 'age' in the header (it needs sex, age, height_cm, weight_kg or "
          "weight_lb, and impedance; hydration and date are optional; for the history of one "
          "person, give the sex, the height and the age or birth date once instead)"},

@@ -66,7 +66,7 @@ enum class Ending { complete, signal, read_failed, write_failed };
 struct Counts {
     std::uint64_t rows = 0;
     std::uint64_t decimal_commas = 0;  // rows read by the jobs with a decimal comma
-    std::uint64_t weighings = 0;  // written without the impedance figures
+    std::uint64_t weighings = 0;       // written without the impedance figures
     std::uint64_t rejected = 0;
     Ending ending = Ending::complete;
     std::uint64_t stop_line = 0;   // the first input line not read (a failed read)
@@ -88,8 +88,8 @@ std::string located(const std::string& name, const std::string& what) {
 }
 
 // A read that failed part way: said where, and the lines not read counted.
-void reading_stopped(const std::string& name, HistoryReader& history,
-                     const CsvReadError& error, Counts& counts) {
+void reading_stopped(const std::string& name, HistoryReader& history, const CsvReadError& error,
+                     Counts& counts) {
     counts.ending = Ending::read_failed;
     counts.stop_line = history.csv().line();
     say(name + ":" + std::to_string(history.csv().line()) + ": " + error.what() +
@@ -99,15 +99,14 @@ void reading_stopped(const std::string& name, HistoryReader& history,
 
 void read_rows(const std::string& name, HistoryReader& history, RowWriter& writer,
                Progress& progress, Counts& counts);
-void read_rows_in_jobs(const BatchRequest& request, const std::string& name,
-                       HistoryReader& history, unsigned jobs, BlockWriter& out,
-                       Progress& progress, Counts& counts);
+void read_rows_in_jobs(const BatchRequest& request, const std::string& name, HistoryReader& history,
+                       unsigned jobs, BlockWriter& out, Progress& progress, Counts& counts);
 
 // Reads the header, then every row; a problem with the header is a
 // UsageError (nothing written yet). A failed write is a WriteError, with
 // the rows that reached the output counted by 'out'.
-void run_batch(BatchRequest& request, const std::string& name, BatchInput& input,
-               BlockWriter& out, Progress& progress, Counts& counts) {
+void run_batch(BatchRequest& request, const std::string& name, BatchInput& input, BlockWriter& out,
+               Progress& progress, Counts& counts) {
     std::unique_ptr<HistoryReader> history;
     const quorin_history::Columns* columns = nullptr;
     try {
@@ -136,10 +135,9 @@ void run_batch(BatchRequest& request, const std::string& name, BatchInput& input
     input.on_wait([&out] { out.flush(); });
     out.on_interrupt([] { return StopSignals::received() != 0; });
     // A stream keeps the one job that writes each row as it comes.
-    const unsigned jobs = input.stream() ? 1
-                          : request.jobs != 0
-                              ? request.jobs
-                              : std::max(1u, std::thread::hardware_concurrency());
+    const unsigned jobs = input.stream()      ? 1
+                          : request.jobs != 0 ? request.jobs
+                                              : std::max(1u, std::thread::hardware_concurrency());
     quorin_history::Dialect read_as = history->dialect();
     try {
         writer->header();
@@ -207,13 +205,13 @@ void read_rows(const std::string& name, HistoryReader& history, RowWriter& write
 
 // The same rows on several cores (jobs.hpp): the same rows written, the
 // same messages, in the same order.
-void read_rows_in_jobs(const BatchRequest& request, const std::string& name,
-                       HistoryReader& history, unsigned jobs, BlockWriter& out,
-                       Progress& progress, Counts& counts) {
+void read_rows_in_jobs(const BatchRequest& request, const std::string& name, HistoryReader& history,
+                       unsigned jobs, BlockWriter& out, Progress& progress, Counts& counts) {
     RowCounts rows;
     try {
-        run_jobs(history, request.read, request.write, out, jobs, name, progress,
-                 [] { return StopSignals::received() != 0; }, rows);
+        run_jobs(
+            history, request.read, request.write, out, jobs, name, progress,
+            [] { return StopSignals::received() != 0; }, rows);
     } catch (const StopRequested&) {
     } catch (const CsvReadError& error) {
         reading_stopped(name, history, error, counts);
@@ -240,8 +238,8 @@ std::string written_up_to(std::uint64_t last_line) {
 }
 
 std::string summary(const Counts& counts, std::uint64_t written, std::uint64_t last_line) {
-    std::string text = std::to_string(counts.rows) + " rows: " + std::to_string(written) +
-                       " written";
+    std::string text =
+        std::to_string(counts.rows) + " rows: " + std::to_string(written) + " written";
     if (counts.weighings > 0) {
         text += " (" + std::to_string(counts.weighings) + " without impedance)";
     }

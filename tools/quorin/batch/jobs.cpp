@@ -69,10 +69,15 @@ struct Block {
     void add(const CsvRecord& record) {
         const Span text = span_of(bytes.size(), record.text.size());
         bytes.append(record.text);
-        CopiedRecord r{text, static_cast<std::uint32_t>(fields.size()),
-                       static_cast<std::uint32_t>(record.fields.size()), record.line,
-                       record.last_line, record.quote_opened, record.quote_closed,
-                       record.fault, record.fault_field};
+        CopiedRecord r{text,
+                       static_cast<std::uint32_t>(fields.size()),
+                       static_cast<std::uint32_t>(record.fields.size()),
+                       record.line,
+                       record.last_line,
+                       record.quote_opened,
+                       record.quote_closed,
+                       record.fault,
+                       record.fault_field};
         const char* const begin = record.text.data();
         const char* const end = begin + record.text.size();
         for (const CsvField& field : record.fields) {

@@ -104,56 +104,60 @@ BatchRequest parse_batch_options(const std::vector<std::string_view>& words) {
         shown
     };
     const std::vector<AcceptedOption> accepted = {
-        {"--format", Takes::value},     {"--hydration", Takes::value},
-        {"--delimiter", Takes::value},  {"--weight-unit", Takes::value},
-        {"--sex", Takes::value},        {"--age", Takes::value},
-        {"--birth-date", Takes::value}, {"--height", Takes::value},
-        {"--jobs", Takes::value},       {"--figures", Takes::value},
-        {"--decimal-comma", Takes::nothing}, {"--replace-figures", Takes::nothing},
-        {"--quiet", Takes::nothing},    {"--shown", Takes::nothing},
+        {"--format", Takes::value},
+        {"--hydration", Takes::value},
+        {"--delimiter", Takes::value},
+        {"--weight-unit", Takes::value},
+        {"--sex", Takes::value},
+        {"--age", Takes::value},
+        {"--birth-date", Takes::value},
+        {"--height", Takes::value},
+        {"--jobs", Takes::value},
+        {"--figures", Takes::value},
+        {"--decimal-comma", Takes::nothing},
+        {"--replace-figures", Takes::nothing},
+        {"--quiet", Takes::nothing},
+        {"--shown", Takes::nothing},
     };
     BatchRequest request;
     quorin_history::ReadOptions& read = request.read;
     read.read_dates = false;  // passed through as written
     std::string_view hydration_text;
-    const Scanned scanned = scan_command_line(words, accepted, Positionals::allowed,
-                                              [&](std::size_t index, std::string_view text) {
-                                                  switch (index) {
-                                                      case format:
-                                                          request.write.format = format_of(text);
-                                                          break;
-                                                      case hydration:
-                                                          hydration_text = text;
-                                                          break;
-                                                      case delimiter:
-                                                          read.delimiter = delimiter_of(text);
-                                                          break;
-                                                      case weight_unit:
-                                                          read.weight_unit = weight_unit_of(text);
-                                                          break;
-                                                      case sex:
-                                                          read.profile.sex = std::string(text);
-                                                          break;
-                                                      case age:
-                                                          read.profile.age = std::string(text);
-                                                          break;
-                                                      case birth_date:
-                                                          read.profile.birth_date =
-                                                              std::string(text);
-                                                          break;
-                                                      case height:
-                                                          read.profile.height_cm =
-                                                              std::string(text);
-                                                          break;
-                                                      case jobs:
-                                                          request.jobs = jobs_of(text);
-                                                          break;
-                                                      default:
-                                                          request.write.figures =
-                                                              figures_of(text);
-                                                          break;
-                                                  }
-                                              });
+    const Scanned scanned = scan_command_line(
+        words, accepted, Positionals::allowed, [&](std::size_t index, std::string_view text) {
+            switch (index) {
+                case format:
+                    request.write.format = format_of(text);
+                    break;
+                case hydration:
+                    hydration_text = text;
+                    break;
+                case delimiter:
+                    read.delimiter = delimiter_of(text);
+                    break;
+                case weight_unit:
+                    read.weight_unit = weight_unit_of(text);
+                    break;
+                case sex:
+                    read.profile.sex = std::string(text);
+                    break;
+                case age:
+                    read.profile.age = std::string(text);
+                    break;
+                case birth_date:
+                    read.profile.birth_date = std::string(text);
+                    break;
+                case height:
+                    read.profile.height_cm = std::string(text);
+                    break;
+                case jobs:
+                    request.jobs = jobs_of(text);
+                    break;
+                default:
+                    request.write.figures = figures_of(text);
+                    break;
+            }
+        });
     request.help = scanned.help;
     request.write.decimal_comma = scanned.given[decimal_comma];
     read.replace_figures = request.write.replace_figures = scanned.given[replace];
