@@ -21,6 +21,7 @@ packages=(
     libgtest-dev googletest
     binutils file python3
     time  # GNU time: peak memory in quorin batch's test and benchmark
+    locales  # localedef's sources: the tests under a decimal-comma locale
     libbenchmark-dev
     help2man  # the quorin(1) man page, made from quorin --help
     libfmt-dev  # Dragonbox digits for quorin's shortest form of a double (header only)
