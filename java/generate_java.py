@@ -19,6 +19,7 @@ CMake at build time:
 """
 
 import html
+import json
 import os
 import sys
 
@@ -33,6 +34,11 @@ def javadoc(text, indent="    "):
              for line in text.splitlines()]
     body = "\n".join(f"{indent} * {line}".rstrip() for line in lines)
     return f"{indent}/**\n{indent} * <pre>\n{body}\n{indent} * </pre>\n{indent} */"
+
+
+def version(exports_json):
+    with open(exports_json, encoding="utf-8") as f:
+        return json.load(f)["version"]
 
 
 def quorin_java(exports_json):
@@ -55,6 +61,9 @@ package org.algorithmquorin;
  * says (height in metres, weight in kg, impedance in ohms, age in years).
  */
 public final class Quorin {{
+    /** The version of these classes, which the native library must be too. */
+    static final String VERSION = "{version(exports_json)}";
+
     static {{
         NativeLibrary.load();
     }}

@@ -8,7 +8,8 @@
 # - every LOAD segment aligned for 16 KB pages (or more);
 # - a GNU hash table and a SysV one (loaders before API 23 read only DT_HASH);
 # - no text relocations, and a non-executable stack;
-# - exports only the Java_org_algorithmquorin_Quorin_* entry points.
+# - exports only the Java_org_algorithmquorin_Quorin_* entry points and
+#   NativeLibrary's version.
 cmake_minimum_required(VERSION 3.25)
 
 execute_process(COMMAND ${READELF} --file-header --program-headers --dynamic --dyn-syms --wide ${LIBRARY}
@@ -66,6 +67,7 @@ foreach(symbol IN LISTS defined)
     string(REGEX REPLACE ".* " "" name "${symbol}")
     if(name MATCHES "^Java_org_algorithmquorin_Quorin_[A-Za-z]+$")
         math(EXPR entry_points "${entry_points} + 1")
+    elseif(name STREQUAL "Java_org_algorithmquorin_NativeLibrary_version")
     else()
         list(APPEND problems "exports ${name}")
     endif()

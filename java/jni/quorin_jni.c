@@ -28,3 +28,12 @@
 #define QUORIN_JNI_PARAMETERS(...) (JNIEnv * env, jclass cls, __VA_ARGS__)
 
 #include "quorin_jni.inc"
+
+/* The version this library was built as, which NativeLibrary compares with
+ * its own before any other call: a library on java.library.path of another
+ * version is refused by name rather than giving other figures. */
+JNIEXPORT jstring JNICALL Java_org_algorithmquorin_NativeLibrary_version(JNIEnv* env, jclass cls);
+JNIEXPORT jstring JNICALL Java_org_algorithmquorin_NativeLibrary_version(JNIEnv* env, jclass cls) {
+    (void)cls;
+    return (*env)->NewStringUTF(env, QUORIN_JNI_VERSION);
+}

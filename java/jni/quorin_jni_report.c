@@ -13,8 +13,17 @@
 #include <string.h>
 
 #include "quorin_report.h"
+#include "report_java.h"
 
-enum { value_absent = 0, value_number = 1, value_text = 2 };
+/* Report.java repeats the C face's counts and value kinds: a build stops
+ * here when they part. */
+#define QUORIN_SAME_AS_JAVA(name, held) typedef char quorin_java_##name[(held) ? 1 : -1]
+QUORIN_SAME_AS_JAVA(fields, QUORIN_JAVA_FIELDS == QUORIN_FIELD_COUNT);
+QUORIN_SAME_AS_JAVA(figures, QUORIN_JAVA_FIGURES_MAX >= QUORIN_FIGURE_COUNT);
+QUORIN_SAME_AS_JAVA(absent, QUORIN_JAVA_KIND_ABSENT == QUORIN_ABSENT);
+QUORIN_SAME_AS_JAVA(number, QUORIN_JAVA_KIND_NUMBER == QUORIN_NUMBER);
+QUORIN_SAME_AS_JAVA(text, QUORIN_JAVA_KIND_TEXT == QUORIN_TEXT);
+QUORIN_SAME_AS_JAVA(boolean, QUORIN_JAVA_KIND_BOOLEAN == QUORIN_BOOLEAN);
 
 /* run(kinds[6], numbers[6], texts[6], figures[17] out, marks[17] out,
  *     inputs[6] out, answer[1] out): 1 accepted (answer: the JSON of
@@ -41,9 +50,11 @@ JNIEXPORT jint JNICALL Java_org_algorithmquorin_Report_run(JNIEnv* env, jclass c
     quorin_request_init(&request);
     request.naming = QUORIN_NAMING_JS; /* the Java parameter names: weightKg */
     for (int f = 0; f < QUORIN_FIELD_COUNT; f++) {
-        if (kind[f] == value_number) {
+        if (kind[f] == QUORIN_NUMBER) {
             quorin_set_number(&request, f, number[f]);
-        } else if (kind[f] == value_text) {
+        } else if (kind[f] == QUORIN_BOOLEAN) {
+            quorin_set_boolean(&request, f, number[f] != 0);
+        } else if (kind[f] == QUORIN_TEXT) {
             text[f] = (jbyteArray)(*env)->GetObjectArrayElement(env, texts, f);
             bytes[f] = text[f] ? (*env)->GetByteArrayElements(env, text[f], NULL) : NULL;
             if (!bytes[f]) {

@@ -14,8 +14,15 @@ import java.util.Map;
  * Computed by the library's report core; immutable.
  */
 public final class Report {
+    // The report core's C face has the same numbers (quorin_report.h): the
+    // JNI glue is compiled against these lines and will not build if one of
+    // them differs from it (java/jni/CMakeLists.txt reads them).
     static final int FIELDS = 6;
-    private static final int FIGURES_MAX = 64;
+    static final int FIGURES_MAX = 64;
+    static final int KIND_ABSENT = 0;
+    static final int KIND_NUMBER = 1;
+    static final int KIND_TEXT = 2;
+    static final int KIND_BOOLEAN = 3;
 
     /** The report core's names of the figures and marks, read once. */
     private static final class Names {
@@ -128,7 +135,27 @@ public final class Report {
         return json;
     }
 
-    /** Each input as a number (Integer, Double), a text (String), or null for absent. */
+    /**
+     * Two reports are equal when they are of the same inputs as read, with
+     * every figure of the same bits and the same marks: when their JSON is
+     * the same text.
+     */
+    @Override
+    public boolean equals(Object other) {
+        return other instanceof Report && json.equals(((Report) other).json)
+                && figures.equals(((Report) other).figures);
+    }
+
+    @Override
+    public int hashCode() {
+        return json.hashCode();
+    }
+
+    /**
+     * Each input as the Java value it is, for the report core to accept or
+     * refuse: a number (Integer, Double, any Number), a text (String), a
+     * Boolean (which the core refuses as a boolean), or null for absent.
+     */
     static Report of(Object... values) {
         int[] kinds = new int[FIELDS];
         double[] numbers = new double[FIELDS];
@@ -136,11 +163,17 @@ public final class Report {
         for (int f = 0; f < FIELDS; f++) {
             Object v = values[f];
             if (v instanceof String) {
-                kinds[f] = 2;
-                texts[f] = ((String) v).getBytes(StandardCharsets.UTF_8);
+                kinds[f] = KIND_TEXT;
+                texts[f] = bytes((String) v);
+            } else if (v instanceof Boolean) {
+                kinds[f] = KIND_BOOLEAN;
+                numbers[f] = (Boolean) v ? 1 : 0;
             } else if (v instanceof Number) {
-                kinds[f] = 1;
+                kinds[f] = KIND_NUMBER;
                 numbers[f] = ((Number) v).doubleValue();
+            } else if (v != null) {
+                kinds[f] = KIND_TEXT;
+                texts[f] = bytes(v.toString());
             }
         }
         double[] figureValues = new double[FIGURES_MAX];
@@ -152,8 +185,9 @@ public final class Report {
             status = run(kinds, numbers, texts, figureValues, markCodes, inputs, answer);
         } catch (UnsatisfiedLinkError e) {
             UnsupportedOperationException unsupported = new UnsupportedOperationException(
-                    "the report is not in this platform's native library (the Android libraries hold the"
-                    + " thirteen functions only)");
+                    NativeLibrary.isAndroid()
+                    ? "the report is not in the Android library (it holds the thirteen functions only)"
+                    : "the native library " + NativeLibrary.loadedFrom() + " has no report: " + e.getMessage());
             unsupported.initCause(e);
             throw unsupported;
         }
@@ -169,6 +203,35 @@ public final class Report {
             throw new ReportRefusedException(refusals);
         }
         return new Report(inputs, figureValues, markCodes, new String(answer[0], StandardCharsets.UTF_8));
+    }
+
+    /**
+     * A text's bytes as the core reads them: UTF-8, and a lone surrogate
+     * (which has no UTF-8) as the three bytes of its own code point, for
+     * the core to refuse as no text rather than to read a '?' in its place.
+     */
+    static byte[] bytes(String text) {
+        java.io.ByteArrayOutputStream out = new java.io.ByteArrayOutputStream(text.length() + 8);
+        for (int i = 0; i < text.length(); ) {
+            int c = text.codePointAt(i);
+            i += Character.charCount(c);
+            if (c < 0x80) {
+                out.write(c);
+            } else if (c < 0x800) {
+                out.write(0xC0 | c >> 6);
+                out.write(0x80 | c & 0x3F);
+            } else if (c < 0x10000) {
+                out.write(0xE0 | c >> 12);
+                out.write(0x80 | c >> 6 & 0x3F);
+                out.write(0x80 | c & 0x3F);
+            } else {
+                out.write(0xF0 | c >> 18);
+                out.write(0x80 | c >> 12 & 0x3F);
+                out.write(0x80 | c >> 6 & 0x3F);
+                out.write(0x80 | c & 0x3F);
+            }
+        }
+        return out.toByteArray();
     }
 
     private static native String describe();

@@ -13,7 +13,9 @@ public final class ReportRefusedException extends IllegalArgumentException {
      * not_whole, decimal_comma, underflow, out_of_range, implausible_bmi,
      * impossible_figure); and the message, in the Java parameters' words.
      */
-    public static final class Refusal {
+    public static final class Refusal implements java.io.Serializable {
+        private static final long serialVersionUID = 1L;
+
         private final String field;
         private final String reason;
         private final String message;
@@ -40,9 +42,21 @@ public final class ReportRefusedException extends IllegalArgumentException {
         public String toString() {
             return field + ": " + reason + ": " + message;
         }
+
+        @Override
+        public boolean equals(Object other) {
+            return other instanceof Refusal && field.equals(((Refusal) other).field)
+                    && reason.equals(((Refusal) other).reason) && message.equals(((Refusal) other).message);
+        }
+
+        @Override
+        public int hashCode() {
+            return (field.hashCode() * 31 + reason.hashCode()) * 31 + message.hashCode();
+        }
     }
 
-    private final transient List<Refusal> refusals;
+    /** An unmodifiable list (List.copyOf), serialized with the exception. */
+    private final List<Refusal> refusals;
 
     ReportRefusedException(List<Refusal> refusals) {
         super(summary(refusals));
