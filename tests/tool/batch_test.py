@@ -765,6 +765,8 @@ class MemoryTest(unittest.TestCase):
             measured = (f"--jobs {jobs}: peak memory {sizes[0][i]} KiB at {MEMORY_ROWS[0]} rows, "
                         f"{sizes[1][i]} KiB at {MEMORY_ROWS[1]}")
             print(measured)
+            if SANITIZED and jobs > 1:
+                continue  # AddressSanitizer's quarantine holds what the threads free
             self.assertLess(sizes[1][i] - sizes[0][i], 1024, measured)
             if not SANITIZED:  # the sanitizers' shadow memory is extra
                 self.assertLess(sizes[1][i], most * 1024, measured)

@@ -153,8 +153,23 @@ public:
     }
 
 private:
+    // What a worker keeps from block to block, so that after the first
+    // blocks it allocates nothing more.
+    struct Kept {
+        Kept(const quorin_history::Columns& columns, const quorin_history::ReadOptions& read,
+             const quorin_history::WriteOptions& write)
+            : rows(columns, read), out(text, 64u << 10), writer(columns, write, out) {}
+        quorin_history::RowReader rows;
+        std::string text;  // the rows written, swapped into the block
+        quorin_history::BlockWriter out;
+        quorin_history::RowWriter writer;
+        CsvRecord record;
+        Row row;
+        std::string why;
+    };
+
     void work() {
-        quorin_history::RowReader rows(columns_, read_);
+        Kept kept(columns_, read_, write_);
         for (;;) {
             Block* block = nullptr;
             {
@@ -167,7 +182,7 @@ private:
                 waiting_.pop_front();
             }
             try {
-                run(*block, rows);
+                run(*block, kept);
             } catch (...) {
                 const std::lock_guard<std::mutex> lock(mutex_);
                 if (!failure_) {
@@ -182,12 +197,13 @@ private:
         }
     }
 
-    void run(Block& block, quorin_history::RowReader& rows) {
-        quorin_history::BlockWriter out(block.output, 64u << 10);
-        quorin_history::RowWriter writer(columns_, write_, out);
-        CsvRecord record;
-        Row row;
-        std::string why;
+    void run(Block& block, Kept& kept) {
+        quorin_history::RowReader& rows = kept.rows;
+        quorin_history::BlockWriter& out = kept.out;
+        CsvRecord& record = kept.record;
+        Row& row = kept.row;
+        std::string& why = kept.why;
+        kept.text.clear();
         const std::uint64_t commas_before = rows.decimal_commas();
         const auto at = [this](std::uint64_t line) {
             return name_ + ":" + std::to_string(line) + ": ";
@@ -213,13 +229,13 @@ private:
                 block.messages.push_back(at(r.line) + row.why);
                 continue;
             }
-            if (!writer.row(row, why)) {
+            if (!kept.writer.row(row, why)) {
                 ++block.rejected;
                 block.messages.push_back(at(r.line) + why);
                 continue;
             }
             out.flush();
-            block.row_ends.push_back(block.output.size());
+            block.row_ends.push_back(kept.text.size());
             block.row_lines.push_back(r.last_line);
             if (!row.warning.empty()) {
                 block.messages.push_back(at(r.line) + "warning: " + row.warning);
@@ -227,6 +243,7 @@ private:
             block.weighings += row.kind == RowKind::weighing ? 1 : 0;
         }
         block.decimal_commas = rows.decimal_commas() - commas_before;
+        block.output.swap(kept.text);  // (the block's old bytes, cleared, come back)
     }
 
     const quorin_history::Columns& columns_;
