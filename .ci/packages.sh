@@ -34,12 +34,17 @@ echo "== checking the .deb"
 cmake -DPACKAGE="$packages/algorithm-quorin_${version}_amd64.deb" -DWORK_DIR="$scratch/deb" \
       -DMULTIARCH="$multiarch" -DQUORIN="$release/deb/tools/quorin/quorin" \
       -P "$checks/check_linux_package.cmake"
+echo "== checking the PostgreSQL extension's .deb"
+python3 -B sql/postgresql/check_deb.py /usr/lib/postgresql/15/bin/pg_config \
+    "$packages/postgresql-15-algorithm-quorin_${version}_amd64.deb"
 echo "== checking the tarballs"
 cmake -DPACKAGE="$packages/algorithm-quorin-${version}-linux-x86_64.tar.gz" -DWORK_DIR="$scratch/x86_64" \
       -DQUORIN="$release/default/tools/quorin/quorin" -P "$checks/check_linux_package.cmake"
 cmake -DPACKAGE="$packages/algorithm-quorin-${version}-linux-aarch64.tar.gz" -DWORK_DIR="$scratch/aarch64" \
       "-DEMULATOR=qemu-aarch64;-L;/usr/aarch64-linux-gnu" -DQUORIN="$release/arm64/tools/quorin/quorin" \
       -P "$checks/check_linux_package.cmake"
+echo "== checking the drop-in: copied, by add_subdirectory and by FetchContent"
+cmake -DARCHIVE="$packages/algorithm-quorin-$version-drop-in.tar.gz" -DSOURCE_DIR="$PWD" -DWORK_DIR="$scratch/drop-in" -DC_COMPILER=cc -DCXX_COMPILER=c++ -DGENERATOR=Ninja -P tests/binary/check_drop_in.cmake
 
 echo "== the Debug DLL also runs nothing at load and imports nothing"
 cmake --preset windows-x64 -B "$scratch/windows-debug" -DCMAKE_BUILD_TYPE=Debug \

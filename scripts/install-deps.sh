@@ -3,7 +3,8 @@
 # needs on a fresh Debian 12 machine. Runs apt-get as root (through sudo when
 # started by another user). Safe to run again: apt-get skips what is there.
 #
-#   scripts/install-deps.sh          compilers, CMake, GoogleTest, Google Benchmark, Python
+#   scripts/install-deps.sh          compilers, CMake, GoogleTest, Google Benchmark, Python,
+#                                    PostgreSQL 15 and SQLite (sql/)
 #   scripts/install-deps.sh --all    also the cross and bare-metal toolchains,
 #                                    qemu-user, qemu-system, Wine and
 #                                    libc++ that the other configurations use,
@@ -29,6 +30,9 @@ packages=(
     # The Python package (numpy ufuncs) and its tests, for /usr/bin/python3.
     python3-dev python3-numpy python3-pandas python3-pytest python3-dask python3-distributed
     python3-setuptools python3-pip python3-venv
+    # The SQL extensions (sql/) and their tests: PostgreSQL 15's server and
+    # its PGXS and headers, SQLite's headers and its shell.
+    postgresql-15 postgresql-server-dev-15 libsqlite3-dev sqlite3
 )
 matrix_packages=(
     # ARM64 under qemu-user, the Windows DLL under 64-bit Wine.

@@ -1,7 +1,8 @@
 # Checks a Linux package as its users see it. Unpacked into a scratch
 # folder (a .deb with dpkg-deb -x, a .tar.gz with tar), it holds exactly the
 # library, the header, the CMake and pkg-config files, quorin and its manual
-# page, and the unpacked quorin prints the same report as the build's own. A .deb is also checked as
+# page (a tarball also the SQLite extension, which this machine's sqlite3
+# loads), and the unpacked quorin prints the same report as the build's own. A .deb is also checked as
 # Debian sees it:
 #  - lintian reports no error;
 #  - the Debian layout: the library in the multiarch folder, quorin in
@@ -61,7 +62,8 @@ else()
     set(root "${WORK_DIR}/root/${top}")
     set(libdir "lib")
     # The man page in every tarball: a cross build installs the native one.
-    set(docs "share/man/man1/quorin\\.1")
+    # The SQLite extension beside the library (sql/sqlite).
+    set(docs "share/man/man1/quorin\\.1" "lib/algorithm_quorin_sqlite\\.so")
     set(pages)
     # quorin finds the library beside its own folder (its rpath).
     set(environment)
@@ -91,3 +93,15 @@ if(NOT run_output STREQUAL expected)
     message(FATAL_ERROR "the unpacked quorin printed\n${run_output}\nthe build's printed\n${expected}")
 endif()
 message(STATUS "  the unpacked quorin prints the build's report")
+
+# The tarball's SQLite extension, loaded by this machine's sqlite3 shell
+# where it runs here.
+find_program(SQLITE3 sqlite3)
+if(NOT PACKAGE MATCHES "\\.deb$" AND NOT EMULATOR AND SQLITE3)
+    run("${SQLITE3}" -batch :memory: ".load '${root}/lib/algorithm_quorin_sqlite'"
+        "SELECT getBMI(70, 1.75), quorin_report_figure('bmr_kcal', 'male', 30, 175, 70, 500)")
+    if(NOT run_output STREQUAL "22.8|1555\n")
+        message(FATAL_ERROR "the tarball's SQLite extension gave '${run_output}'")
+    endif()
+    message(STATUS "  its SQLite extension loads and gives the sample person's figures")
+endif()
