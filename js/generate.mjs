@@ -7,17 +7,18 @@
 //   algorithm-quorin.js    the package's entry: one named export per function
 //   report-description.js  ranges, figures, gates and bounds of a report (report/report.json)
 //   algorithm-quorin.d.ts  declarations, documented as include/algorithm-quorin.h documents them
+//   core-ids.js            the report core's namings by number (report/core/quorin_report.h)
 //
 // The exports and the header's comments come from exports.json, which CMake
 // writes from src/exports.list and the header.
 //
-// node generate.mjs EXPORTS_JSON REPORT_JSON DTS_TEMPLATE OUT_DIR
+// node generate.mjs EXPORTS_JSON REPORT_JSON DTS_TEMPLATE OUT_DIR CORE_HEADER
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-const [exportsJson, reportJson, template, outDir] = process.argv.slice(2);
-if (!outDir) {
-    console.error('usage: node generate.mjs EXPORTS_JSON REPORT_JSON DTS_TEMPLATE OUT_DIR');
+const [exportsJson, reportJson, template, outDir, coreHeader] = process.argv.slice(2);
+if (!coreHeader) {
+    console.error('usage: node generate.mjs EXPORTS_JSON REPORT_JSON DTS_TEMPLATE OUT_DIR CORE_HEADER');
     process.exit(2);
 }
 
@@ -31,6 +32,17 @@ const signatures = declared.map(({ name, result, parameters }) => ({
 }));
 const docs = new Map(declared.map(({ name, comment }) => [name, comment.split('\n')]));
 const report = JSON.parse(readFileSync(reportJson, 'utf8'));
+
+// The namings of the core's C face, by their number (enum quorin_naming),
+// and its counts checked against report.json: a figure added to one and
+// not the other stops the build.
+const header = readFileSync(coreHeader, 'utf8');
+const namings = Object.fromEntries([...header.matchAll(/QUORIN_NAMING_([A-Z]+) = (\d+)/g)].map(([, n, v]) => [n, Number(v)]));
+if (!('JS' in namings) || !('JSON' in namings)) throw new Error(`${coreHeader}: no QUORIN_NAMING_JS or _JSON`);
+const figureCount = Number(/#define QUORIN_FIGURE_COUNT (\d+)/.exec(header)?.[1]);
+if (figureCount !== report.figures.length) {
+    throw new Error(`${coreHeader} has ${figureCount} figures, ${reportJson} ${report.figures.length}`);
+}
 
 const intRule = 'a whole number from -2147483648 to 2147483647; anything else throws a RangeError';
 
@@ -102,8 +114,10 @@ const files = {
         '// runs each over arrays inside WebAssembly.\n' +
         `export { ${signatures.map((s) => s.name).join(', ')} } from './functions.js';\n` +
         "export { many } from './many.js';\n" +
-        "export { report, reportDisplay, reportDescription, readHistory, batchCsv, shownNumber } from './report.js';\n",
+        "export { report, reportDisplay, reportDescription, readHistory, openHistory, batchCsv, shownNumber } from './report.js';\n",
     'report-description.js': generated('report/report.json') + `export default ${JSON.stringify(report)};\n`,
+    'core-ids.js': generated('report/core/quorin_report.h') +
+        Object.entries(namings).map(([name, value]) => `export const NAMING_${name} = ${value};\n`).join(''),
     'algorithm-quorin.d.ts': generated('src/exports.list, include/algorithm-quorin.h and report/report.json') + dts,
 };
 for (const [name, text] of Object.entries(files)) {

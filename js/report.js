@@ -6,6 +6,7 @@
 import description from './report-description.js';
 import { commonLength, isColumn } from './columns.js';
 import { wasmBytes } from './wasm-file.js';
+import { NAMING_JSON, NAMING_JS } from './core-ids.js';
 
 export { description as reportDescription };
 
@@ -45,22 +46,58 @@ function cString(pointer) {
     return decoder.decode(bytes.subarray(0, bytes.indexOf(0)));
 }
 
-// The core's ids (quorin_report.h).
-const NAMING_JS = 3;
-const FIELD_COUNT = 6;
-const FIGURE_COUNT = 17;
-const fieldKeys = Array.from({ length: FIELD_COUNT }, (_, f) => cString(core.quorin_field_name(f, 0)));
-const jsKeys = Array.from({ length: FIELD_COUNT }, (_, f) => cString(core.quorin_field_name(f, NAMING_JS)));
-const figureKeys = Array.from({ length: FIGURE_COUNT }, (_, i) => cString(core.quorin_figure_key(i)));
-const markNames = [undefined, ...[1, 2, 3].map((m) => cString(core.quorin_mark_name(m)))];
-const reasonNames = Array.from({ length: 9 }, (_, r) => cString(core.quorin_reason_name(r)));
+/**
+ * A text's bytes as the core reads them: UTF-8, and a lone surrogate (a
+ * string no encoding can hold) as its own three bytes (ED A0 80 for
+ * U+D800), which the core refuses as text that is not UTF-8 with its own
+ * reason. TextEncoder would put U+FFFD in its place, a character the core
+ * would then read as if typed.
+ */
+export function textBytes(text) {
+    if (text.isWellFormed?.() ?? !/[\uD800-\uDFFF]/.test(text.replace(/[\uD800-\uDBFF][\uDC00-\uDFFF]/g, ''))) {
+        return encoder.encode(text);
+    }
+    const bytes = [];
+    for (let i = 0; i < text.length; i++) {
+        const unit = text.charCodeAt(i);
+        const next = text.charCodeAt(i + 1);
+        if (unit >= 0xd800 && unit <= 0xdbff && next >= 0xdc00 && next <= 0xdfff) {
+            bytes.push(...encoder.encode(text.slice(i, i + 2)));
+            i++;
+        } else if (unit >= 0xd800 && unit <= 0xdfff) {
+            bytes.push(0xe0 | (unit >> 12), 0x80 | ((unit >> 6) & 0x3f), 0x80 | (unit & 0x3f));
+        } else {
+            bytes.push(...encoder.encode(text[i]));
+        }
+    }
+    return Uint8Array.from(bytes);
+}
+
+// The core's ids and words, as many as the module has: each list ends
+// where the core's lookup gives no word (a null pointer).
+function wordsOf(lookup, from = 0) {
+    const words = [];
+    for (let i = from, at = lookup(i); at !== 0; at = lookup(++i)) words.push(cString(at));
+    return words;
+}
+const fieldKeys = wordsOf((f) => core.quorin_field_name(f, NAMING_JSON));
+const FIELD_COUNT = fieldKeys.length;
+const jsKeys = wordsOf((f) => core.quorin_field_name(f, NAMING_JS));
+const figureKeys = wordsOf((i) => core.quorin_figure_key(i));
+const FIGURE_COUNT = figureKeys.length;
+const markNames = [undefined, ...wordsOf((m) => core.quorin_mark_name(m), 1)];
+const reasonNames = wordsOf((r) => core.quorin_reason_name(r));
+// The description the package ships (report/report.json) is the module's.
+if (figureKeys.join() !== description.figures.map((f) => f.key).join()) {
+    throw new Error(`algorithm-quorin-report.wasm: its figures (${figureKeys}) are not report.json's`);
+}
 
 // Text is copied into the module for the length of one call.
 function withTexts(texts, run) {
     const pointers = [];
     try {
         return run((field, text, set = core.qr_set_text) => {
-            const bytes = encoder.encode(text);
+            const bytes = textBytes(text);
             const at = core.qr_alloc(bytes.length + 1);
             pointers.push(at);
             new Uint8Array(core.memory.buffer, at, bytes.length).set(bytes);
@@ -145,15 +182,16 @@ function valuesOf(measurement, keys, where = 'report') {
 
 /**
  * The report of one measurement: {sex, age, heightCm, weightKg, impedance,
- * hydration}, hydration optional; each a number or a text (an empty text
- * or undefined: not given). options.decimalComma reads "70,5" as 70.5;
+ * hydration}, hydration optional; each a number or a text (undefined or
+ * null: not given; a text is the core's to read: blanks around it are no
+ * part of it, a text of blanks is not given, a boolean is refused). options.decimalComma reads "70,5" as 70.5;
  * options.labels ({heightCm: 'Height', ...}) names inputs so in messages.
  * A measurement no person can have throws a RangeError naming every
  * refusal, with error.refusals listing each as {field, reason, check,
  * message}, check being the inputs to look at (JS keys).
  */
 export function report(measurement, { decimalComma = false, labels = {} } = {}) {
-    const values = valuesOf(measurement, jsKeys).map((v) => (v === '' ? undefined : v));
+    const values = valuesOf(measurement, jsKeys);
     const refusals = runCore(values, NAMING_JS, decimalComma, jsKeys.map((key) => labels[key]));
     if (refusals.length > 0) throw refusalError('report', refusals);
     return accepted();
@@ -181,16 +219,48 @@ export function reportDisplay(measurement, options = {}) {
     return { report: json, figures, table: cString(core.qr_table()) };
 }
 
+// A file's bytes copied into the module: {at, length}, at from qr_alloc.
+function bytesInModule(input, what) {
+    let bytes = input;
+    if (typeof input === 'string') bytes = textBytes(input);
+    else if (input instanceof ArrayBuffer) bytes = new Uint8Array(input);
+    else if (!(input instanceof Uint8Array)) throw new TypeError(`${what}: expected the text, the bytes or a Blob of a CSV file`);
+    const at = core.qr_alloc(bytes.length + 1);
+    if (at === 0) throw new RangeError(`${what}: ${bytes.length} bytes do not fit in the module's memory`);
+    new Uint8Array(core.memory.buffer, at, bytes.length).set(bytes);
+    return { at, length: bytes.length };
+}
+
+const isBlob = (input) => typeof Blob !== 'undefined' && input instanceof Blob;
+
+// A Blob's bytes (a File a page was given) streamed into the module a
+// chunk at a time: the file is never whole in JavaScript's memory too.
+async function blobInModule(blob, what) {
+    const at = core.qr_alloc(blob.size + 1);
+    if (at === 0) throw new RangeError(`${what}: ${blob.size} bytes do not fit in the module's memory`);
+    let length = 0;
+    try {
+        const reader = blob.stream().getReader();
+        for (;;) {
+            const { done, value } = await reader.read();
+            if (done) break;
+            if (length + value.length > blob.size) throw new RangeError(`${what}: the file grew while it was read`);
+            // A view made afresh: the memory may have grown meanwhile.
+            new Uint8Array(core.memory.buffer, at + length, value.length).set(value);
+            length += value.length;
+        }
+    } catch (e) {
+        core.qr_free(at);
+        throw e;
+    }
+    return { at, length };
+}
+
 // A file's bytes in the module for the length of one call.
 function withBytes(input, what, run) {
-    let bytes = input;
-    if (typeof input === 'string') bytes = encoder.encode(input);
-    else if (input instanceof ArrayBuffer) bytes = new Uint8Array(input);
-    else if (!(input instanceof Uint8Array)) throw new TypeError(`${what}: expected the text or the bytes of a CSV file`);
-    const at = core.qr_alloc(bytes.length + 1);
+    const { at, length } = bytesInModule(input, what);
     try {
-        new Uint8Array(core.memory.buffer, at, bytes.length).set(bytes);
-        return run(at, bytes.length);
+        return run(at, length);
     } finally {
         core.qr_free(at);
     }
@@ -221,10 +291,9 @@ function setHistoryOptions(where, options) {
     withTexts([], (setText) => {
         profileKeys.forEach((key, which) => {
             const value = options[key];
-            // Empty, as a form's field left blank: not given.
-            if (value !== undefined && value !== null && String(value).trim() !== '') {
-                setText(which, String(value), core.qr_history_set_profile);
-            }
+            // As given: the reader reads it by the core's rules (a text of
+            // blanks, as a form's field left blank, is not given).
+            if (value !== undefined && value !== null) setText(which, String(value), core.qr_history_set_profile);
             setText(which, String(labels[key] ?? key), core.qr_history_set_name);
         });
     });
@@ -234,67 +303,50 @@ function setHistoryOptions(where, options) {
 // the birth date after them).
 const profileOf = (bits) => profileKeys.filter((_, which) => (bits >> which) & 1);
 
-// A history row's date as written, with its instant.
-function dateOfRow(r) {
-    const at = core.qr_history_row_date(r);
-    if (at === 0) return undefined;
-    const [year, month, day, hour, minute, second, millisecond, hasTime, hasZone, offsetMinutes] =
-        new Int32Array(core.memory.buffer, at, 10);
-    return {
-        year, month, day, hour, minute, second, millisecond,
-        hasTime: hasTime === 1, hasZone: hasZone === 1, offsetMinutes,
-        unixMs: core.qr_history_row_unix_ms(r),
-    };
+const rowKinds = ['reported', 'weighing', 'refused'];
+const dateParts = ['year', 'month', 'day', 'hour', 'minute', 'second', 'millisecond', 'hasTime', 'hasZone', 'offsetMinutes'];
+const DATE_PARTS = dateParts.length;
+
+// The history open in the module: one at a time (opening one closes the
+// one before), each reader knowing whether it is still the open one.
+let openCount = 0;
+
+function refusedFile(lacking) {
+    const error = new RangeError(cString(core.qr_history_problem()));
+    error.lacking = lacking;
+    return error;
 }
 
-const rowKinds = ['reported', 'weighing', 'refused'];
-
-/**
- * A history file (its text, or its bytes as read) read through the
- * history reader quorin batch reads its input with: the delimiter (comma,
- * semicolon or tab) found from the header, decimal commas, dates, pounds,
- * the same columns and row rules. Returns {header, columns, dateColumn,
- * dialect, profile, rows}: dateColumn the name of the dates' column (null
- * without one), dialect as batch's summary says it ("delimiter ';' (found
- * from the header), decimal commas"), profile the keys of the options'
- * inputs the reading took. Each row is {line, text, fields: {column: text},
- * kind, date?, warning?} and, by kind, report (reported; a weighing
- * without impedance: the figures that need none, the others null, notes
- * impedance_ohm: 'not_measured') or problem (refused: every reason, batch's
- * message). date is {year, month, day, hour, minute, second, millisecond,
- * hasTime, hasZone, offsetMinutes, unixMs} (unixMs: a date without a zone
- * read as UTC); warning names the lines of a record read over several.
- *
- * options: the profile of the one person whose history it is, for the
- * inputs the file has no column for (sex, age, heightCm, birthDate: each
- * row's age from its date), a column and the profile for one input being
- * refused; weightUnit ('kg' or 'lb', of a column named weight);
- * delimiter (',', ';' or '\t', in place of the one found); datesRequired
- * (every row needs a readable date); fillIn (the profile fills in only what
- * the file lacks, a birth date before an age: a form's values offered for
- * any file); labels ({sex: 'Sex', ...}: what messages call the profile's
- * inputs). A file that cannot be read as a history throws a RangeError
- * with batch's message ("line 1: no column 'impedance' ..."), whose
- * `lacking` lists sex, age and heightCm where neither the file nor the
- * profile gives one.
- */
-export function readHistory(input, options = {}) {
-    setHistoryOptions('readHistory', options);
-    const readable = withBytes(input, 'readHistory', (at, length) => core.qr_history_read(at, length) === 1);
-    const lacking = profileOf(core.qr_history_lacking());
+function openedHistory(where, at, length, options, keepTexts) {
+    setHistoryOptions(where, options);
+    const readable = core.qr_history_open(at, length, keepTexts ? 1 : 0) === 1;
+    const which = ++openCount;
     if (!readable) {
-        const error = new RangeError(cString(core.qr_history_problem()));
-        error.lacking = lacking;
+        const error = refusedFile(profileOf(core.qr_history_lacking()));
+        core.qr_history_close();
         throw error;
     }
     const columns = Array.from({ length: core.qr_history_column_count() }, (_, c) => cString(core.qr_history_column(c)));
     const dateAt = core.qr_history_date_column();
-    const rows = Array.from({ length: core.qr_history_row_count() }, (_, r) => {
-        const fields = Object.fromEntries(columns.map((name, c) => [name, cString(core.qr_history_row_field(r, c))]));
-        const kind = rowKinds[core.qr_history_row_kind(r)];
-        const row = { line: core.qr_history_row_line(r), text: cString(core.qr_history_row_text(r)), fields, kind };
-        const date = dateOfRow(r);
-        if (date) row.date = date;
+    const personAt = core.qr_history_person_column();
+    const stride = core.qr_history_block();
+    let ended = false;
+    let dialect = null;
+    const isOpen = () => {
+        if (which !== openCount) throw new Error(`${where}: another history was opened since; this one is closed`);
+    };
+    // Row r of the current block as readHistory gives it.
+    const rowOf = (block, r) => {
+        const kind = rowKinds[block.kind[r]];
+        const row = { line: block.line[r], text: cString(core.qr_history_row_text(r)), kind };
+        row.fields = Object.fromEntries(columns.map((name, c) => [name, cString(core.qr_history_row_field(r, c))]));
+        if (block.hasDate[r]) {
+            row.date = Object.fromEntries(dateParts.map((part, p) => {
+                const value = block.date[p * stride + r];
+                return [part, p === 7 || p === 8 ? value === 1 : value];
+            }));
+            row.date.unixMs = block.unixMs[r];
+        }
         if (kind === 'refused') {
             row.problem = cString(core.qr_history_row_problem(r));
             return row;
@@ -308,15 +360,148 @@ export function readHistory(input, options = {}) {
             row.report.notes = { impedance_ohm: 'not_measured', ...row.report.notes };
         }
         return row;
-    });
+    };
     return {
         header: cString(core.qr_history_header()),
         columns,
         dateColumn: dateAt >= 0 ? columns[dateAt] : null,
-        dialect: cString(core.qr_history_dialect()),
+        personColumn: personAt >= 0 ? columns[personAt] : null,
         profile: profileOf(core.qr_history_taken()),
-        rows,
+        bytes: length,
+        /** The file's bytes read so far. */
+        bytesDone() {
+            isOpen();
+            return core.qr_history_bytes_done();
+        },
+        /** The dialect as batch's summary says it, once every row is read (null before). */
+        get dialect() {
+            return dialect;
+        },
+        /** The names in the person column met so far, numbered as a block's person gives them. */
+        people() {
+            isOpen();
+            return Array.from({ length: core.qr_history_person_count() }, (_, p) => cString(core.qr_history_person(p)));
+        },
+        /**
+         * The next block of rows, null after the last; views into the
+         * module's memory, good until the next call of the package.
+         */
+        next() {
+            isOpen();
+            if (ended) return null;
+            const count = core.qr_history_next();
+            if (count === 0) {
+                const problem = cString(core.qr_history_problem());
+                ended = true;
+                if (problem) {
+                    core.qr_history_close();
+                    openCount++;
+                    throw new RangeError(problem);
+                }
+                dialect = cString(core.qr_history_dialect());
+                return null;
+            }
+            const { buffer } = core.memory;
+            const column = (Type, at, k = 0) => new Type(buffer, at + k * stride * Type.BYTES_PER_ELEMENT, count);
+            const block = {
+                count,
+                stride,
+                kind: column(Uint8Array, core.qr_history_rows_kind()),
+                hasDate: column(Uint8Array, core.qr_history_rows_has_date()),
+                /** 1 where the row has a warning (block.warning(r)). */
+                warned: column(Uint8Array, core.qr_history_rows_warned()),
+                line: column(Float64Array, core.qr_history_rows_line()),
+                unixMs: column(Float64Array, core.qr_history_rows_unix_ms()),
+                date: new Int32Array(buffer, core.qr_history_rows_date(), DATE_PARTS * stride),
+                person: column(Int32Array, core.qr_history_rows_person()),
+                /** An input's values by its JS key (NaN for a refused row). */
+                input: (key) => column(Float64Array, core.qr_history_rows_inputs(), jsKeys.indexOf(key)),
+                /** A figure's values by its key (NaN where not made). */
+                figure: (key) => column(Float64Array, core.qr_history_rows_figures(), figureKeys.indexOf(key)),
+                /** A figure's marks by its key (markNames[code]). */
+                marks: (key) => column(Uint8Array, core.qr_history_rows_marks(), figureKeys.indexOf(key)),
+                problem: (r) => cString(core.qr_history_row_problem(r)),
+                warning: (r) => cString(core.qr_history_row_warning(r)),
+                row: (r) => rowOf(block, r),
+            };
+            return block;
+        },
+        /** Lets go of the file in the module. */
+        close() {
+            if (which === openCount) {
+                core.qr_history_close();
+                openCount++;
+            }
+        },
     };
+}
+
+/**
+ * A history file opened for reading a block of rows at a time (as a
+ * worker reads one, with progress between blocks): its text, its bytes,
+ * or a Blob (a File; then a Promise), the options as readHistory takes
+ * them (keepTexts: each row's record and cells, for block.row(r)). The
+ * file's bytes stay in the module until close(), or until another
+ * history is opened.
+ */
+export function openHistory(input, options = {}) {
+    return openAs('openHistory', input, options);
+}
+
+function openAs(where, input, options) {
+    setHistoryOptions(where, options);
+    const keepTexts = options.keepTexts === true;
+    if (isBlob(input)) {
+        return blobInModule(input, where).then(({ at, length }) => openedHistory(where, at, length, options, keepTexts));
+    }
+    const { at, length } = bytesInModule(input, where);
+    return openedHistory(where, at, length, options, keepTexts);
+}
+
+/**
+ * A history file (its text, or its bytes as read) read through the
+ * history reader quorin batch reads its input with: the delimiter (comma,
+ * semicolon or tab) found from the header, decimal commas, dates, pounds,
+ * the same columns and row rules. Returns {header, columns, dateColumn,
+ * personColumn, dialect, profile, rows}: dateColumn the name of the dates'
+ * column (null without one), personColumn that of a column naming people
+ * (person, name or user; null without one), dialect as batch's summary
+ * says it ("delimiter ';' (found from the header), decimal commas"),
+ * profile the keys of the options' inputs the reading took. Each row is
+ * {line, text, fields: {column: text}, kind, date?, warning?} and, by
+ * kind, report (reported; a weighing without impedance: the figures that
+ * need none, the others null, notes impedance_ohm: 'not_measured') or
+ * problem (refused: every reason, batch's message). date is {year, month,
+ * day, hour, minute, second, millisecond, hasTime, hasZone,
+ * offsetMinutes, unixMs} (unixMs: a date without a zone read as UTC);
+ * warning names the lines of a record read over several.
+ *
+ * options: the profile of the one person whose history it is, for the
+ * inputs the file has no column for (sex, age, heightCm, birthDate: each
+ * row's age from its date), a column and the profile for one input being
+ * refused; weightUnit ('kg' or 'lb', of a column named weight);
+ * delimiter (',', ';' or '\t', in place of the one found); datesRequired
+ * (a date column, and a readable date on every row); fillIn (the profile
+ * fills in only what the file lacks, a birth date before an age: a form's
+ * values offered for any file); labels ({sex: 'Sex', ...}: what messages
+ * call the profile's inputs). A file that cannot be read as a history
+ * throws a RangeError with batch's message ("line 1: no column
+ * 'impedance' ..."), whose `lacking` lists sex, age and heightCm where
+ * neither the file nor the profile gives one.
+ */
+export function readHistory(input, options = {}) {
+    if (options === null || typeof options !== 'object') setHistoryOptions('readHistory', options);
+    const history = openAs('readHistory', input, { ...options, keepTexts: true });
+    try {
+        const rows = [];
+        for (let block = history.next(); block; block = history.next()) {
+            for (let r = 0; r < block.count; r++) rows.push(block.row(r));
+        }
+        const { header, columns, dateColumn, personColumn, dialect, profile } = history;
+        return { header, columns, dateColumn, personColumn, dialect, profile, rows };
+    } finally {
+        history.close();
+    }
 }
 
 /**
@@ -326,17 +511,27 @@ export function readHistory(input, options = {}) {
  * datesRequired plays no part: batch writes every row it reports): by
  * the history reader and batch's own row writer, so byte for byte the
  * same. Rows batch rejects are left out. A file batch refuses as a whole
- * throws a RangeError with batch's message.
+ * throws a RangeError with batch's message. Given a Blob (a File), the
+ * same as a Promise.
  */
 export function batchCsv(input, options = {}) {
     setHistoryOptions('batchCsv', options);
-    const written = withBytes(input, 'batchCsv', (at, length) => core.qr_batch_csv(at, length) === 1);
-    if (!written) throw new RangeError(cString(core.qr_batch_problem()));
-    try {
-        return new Uint8Array(core.memory.buffer, core.qr_batch_output(), core.qr_batch_output_length()).slice();
-    } finally {
-        core.qr_batch_release();
-    }
+    const written = (at, length) => {
+        setHistoryOptions('batchCsv', options);
+        try {
+            if (core.qr_batch_csv(at, length) !== 1) throw new RangeError(cString(core.qr_batch_problem()));
+        } finally {
+            core.qr_free(at);
+        }
+        try {
+            return new Uint8Array(core.memory.buffer, core.qr_batch_output(), core.qr_batch_output_length()).slice();
+        } finally {
+            core.qr_batch_release();
+        }
+    };
+    if (isBlob(input)) return blobInModule(input, 'batchCsv').then(({ at, length }) => written(at, length));
+    const { at, length } = bytesInModule(input, 'batchCsv');
+    return written(at, length);
 }
 
 /**
@@ -371,7 +566,7 @@ export function reportColumns(columns, { decimalComma = false, labels = {} } = {
         }
         return column;
     });
-    const shared = values.map((value) => (isColumn(value) || value === '' ? undefined : value));
+    const shared = values.map((value) => (isColumn(value) ? undefined : value));
     let mask = 0;
     numeric.forEach((column, f) => {
         if (column) mask |= 1 << f;
@@ -405,10 +600,7 @@ export function reportColumns(columns, { decimalComma = false, labels = {} } = {
     });
 
     // The rows read on their own, and the refusals of every refused row.
-    const rowOf = (i) => values.map((value) => {
-        const element = isColumn(value) ? value[i] : value;
-        return element === '' ? undefined : element;
-    });
+    const rowOf = (i) => values.map((value) => (isColumn(value) ? value[i] : value));
     const refused = [];
     for (let i = 0; i < length; i++) {
         if (!alone.has(i) && accepted[i] === 1) continue;

@@ -11,6 +11,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "display.hpp"
@@ -166,7 +167,7 @@ void qr_many(int n, unsigned columns) {
 // quorin batch reads its input: the dialect found from the file, the same
 // header and row rules, so that the page accepts what batch accepts, with
 // the same line numbers and messages. The page's reading and its download
-// go through one reading of the file (read_through below). What the next
+// go through the same reading options (reading_of below). What the next
 // reading is told (the profile, the weight unit, a delimiter) is set one
 // value at a time first.
 
@@ -204,48 +205,12 @@ struct HistoryOptions {
 
 HistoryOptions options;
 
-// The options of one reading of a file, with which of the profile's
-// inputs it takes (bit per input, numbered as above) and which of sex,
-// age and height (bit (1 << field)) neither the header nor the profile
-// gives (none of them when the header cannot be read at all).
-struct Reading {
-    ReadOptions read;
-    unsigned taken = 0;
-    unsigned lacking = 0;
-};
-
-// Which of sex, age and height the header line names a column for (bit
-// (1 << field)), by the reader's own encoding, delimiter and names; none
-// when the header cannot be read (the reading then says why).
-std::optional<unsigned> header_inputs(std::string_view text, char delimiter) {
-    using namespace quorin_history;
-    unsigned named = 0;
-    try {
-        check_encoding(text);
-        CsvReader csv(text, delimiter != 0 ? delimiter : find_delimiter(text));
-        CsvRecord header;
-        if (!csv.next(header) || header.fault != nullptr) {
-            return std::nullopt;
-        }
-        for (const CsvField& field : header.fields) {
-            Field f{};
-            if (quorin_report::field_of_column(normalized(field.text), f)) {
-                named |= bit(f);
-            }
-        }
-    } catch (const FileError&) {
-        return std::nullopt;
-    } catch (const CsvReadError&) {
-        return std::nullopt;
-    }
-    return named & (bit(Field::sex) | bit(Field::age) | bit(Field::height_cm));
-}
-
+// The options of one reading of a file (the form's profile filling in
+// only what the header has no column for, where the page asks so).
 // rows: for the rows of the page, which may need dates; the download
 // writes what batch writes, which needs none.
-Reading reading_of(std::string_view text, bool rows) {
-    Reading reading;
-    ReadOptions& read = reading.read;
+ReadOptions reading_of(bool rows) {
+    ReadOptions read;
     read.delimiter = options.delimiter;
     // Columns named like figures, as in a file the page or batch wrote
     // before, are left out and the figures made afresh: a downloaded
@@ -253,6 +218,7 @@ Reading reading_of(std::string_view text, bool rows) {
     read.replace_figures = true;
     read.weight_unit = options.weight_unit;
     read.dates_required = rows && options.dates_required;
+    read.profile_fills_in = options.fill_in;
     for (int i = 0; i < profile_birth_date; ++i) {
         if (!options.names[i].empty()) {
             read.profile_names[i] = options.names[i];
@@ -261,51 +227,52 @@ Reading reading_of(std::string_view text, bool rows) {
     if (!options.names[profile_birth_date].empty()) {
         read.birth_date_name = options.names[profile_birth_date];
     }
-    const std::optional<unsigned> header = header_inputs(text, options.delimiter);
-    const unsigned named = header.value_or(0);
     std::optional<std::string>* const into[profile_count] = {
         &read.profile.sex, &read.profile.age, &read.profile.height_cm, &read.profile.birth_date};
     for (int i = 0; i < profile_count; ++i) {
-        if (!options.profile[i]) {
-            continue;
-        }
-        const unsigned column = i == profile_birth_date ? bit(Field::age) : 1u << i;
-        const bool age_from_birth_date =
-            i == static_cast<int>(Field::age) && options.profile[profile_birth_date];
-        if (options.fill_in && ((named & column) != 0 || age_from_birth_date)) {
-            continue;
-        }
-        *into[i] = *options.profile[i];
-        reading.taken |= 1u << i;
+        *into[i] = options.profile[i];
     }
-    for (const Field f : {Field::sex, Field::age, Field::height_cm}) {
-        const bool given = (reading.taken & bit(f)) != 0 ||
-                           (f == Field::age && (reading.taken & birth_date_bit) != 0);
-        if (header && (named & bit(f)) == 0 && !given) {
-            reading.lacking |= bit(f);
-        }
-    }
-    return reading;
+    return read;
 }
 
-// Reads a file through the history reader, the one row loop of both the
-// page's reading and the download: on_header(columns) once, on_row(row)
-// for every row after the header, then on_end(dialect), all while the
-// reader (which owns the columns and the record) lives. Returns why the
-// file cannot be read ("" when it can): the reader's message ("line 1: no
-// column ..."), or the line where reading stopped and why.
-template <typename OnHeader, typename OnRow, typename OnEnd>
-std::string read_through(std::string_view text, const ReadOptions& read, OnHeader&& on_header,
-                         OnRow&& on_row, OnEnd&& on_end) {
-    std::optional<HistoryReader> reader;
-    try {
-        reader.emplace(text, read);
-        on_header(reader->header());
-        Row row;
-        while (reader->next(row)) {
-            on_row(row);
+// The profile's inputs the columns took (bit per input, numbered as
+// qr_history_set_profile's).
+unsigned taken_of(const Columns& columns) {
+    unsigned taken = 0;
+    for (const Field f : {Field::sex, Field::age, Field::height_cm}) {
+        if (columns.given[static_cast<int>(f)]) {
+            taken |= bit(f);
         }
-        on_end(reader->dialect());
+    }
+    return columns.birth_date ? taken | birth_date_bit : taken;
+}
+
+// Which of sex, age and height (bit (1 << field)) a header refused for
+// lacking them names: the reader's "no column 'age'" / "no columns 'age',
+// 'height_cm'", by the columns' own names.
+unsigned lacking_of(const std::string& problem) {
+    const std::string::size_type end = problem.find(" in the header");
+    if (problem.rfind("line 1: no column", 0) != 0 || end == std::string::npos) {
+        return 0;
+    }
+    const std::string named = problem.substr(0, end);
+    unsigned lacking = 0;
+    for (const Field f : {Field::sex, Field::age, Field::height_cm}) {
+        const std::string name =
+            "'" + std::string(quorin_report::name_of(f, quorin_report::Naming::column)) + "'";
+        if (named.find(name) != std::string::npos) {
+            lacking |= bit(f);
+        }
+    }
+    return lacking;
+}
+
+// Why a reading stopped: the reader's message ("line 1: no column ..."),
+// or the line where reading stopped and why.
+template <typename Read>
+std::string reading_problem(Read&& read, std::optional<HistoryReader>& reader) {
+    try {
+        read();
         return {};
     } catch (const FileError& error) {
         return error.what();
@@ -317,65 +284,172 @@ std::string read_through(std::string_view text, const ReadOptions& read, OnHeade
     }
 }
 
-struct HistoryRow {
-    std::uint64_t line;
-    std::string text;                 // the record as it stands
-    std::vector<std::string> fields;  // each cell, unquoted
-    RowKind kind;
-    std::string why;      // refused: every reason
-    std::string warning;  // read over several lines: which, and why
-    bool has_date;
-    quorin_history::Date date;
+// A file read a block of rows at a time, the page's and readHistory's
+// one way through the reader: the file's bytes stay in the module (given
+// by qr_history_open), the reader keeps its place between calls, and each
+// block's rows are laid out as columns (one array per value, a row an
+// element) for the host to take with a few copies rather than a call per
+// value. The texts of a row (its record, its cells) are kept only when
+// asked for.
+constexpr int history_block = 4096;
+constexpr int date_parts = 10;
+
+struct BlockRow {
+    std::string text;
+    std::vector<std::string> fields;
+    std::string why;
+    std::string warning;
     quorin_report::Measurement measurement;
     quorin_report::Report report;
 };
 
-struct History {
-    std::string problem;  // why the file cannot be read at all
+struct Stream {
+    char* bytes = nullptr;  // qr_alloc'd, owned
+    std::size_t length = 0;
+    ReadOptions read;
+    std::optional<HistoryReader> reader;
+    std::string problem;  // why the file cannot be read (or reading stopped)
     std::string header;
     std::vector<std::string> columns;
-    int date_column = -1;  // none
+    int date_column = -1;
+    int person_column = -1;  // a column naming people: person, name or user
     std::string dialect;
     unsigned taken = 0;
     unsigned lacking = 0;
-    std::vector<HistoryRow> rows;
+    bool keep_texts = false;
+    bool ended = false;
+    // People by their name in the person column, in the order met.
+    std::vector<std::string> people;
+    std::unordered_map<std::string, int> person_of;
+    // The last block, by column.
+    int count = 0;
+    unsigned char kind[history_block];
+    unsigned char has_date[history_block];
+    unsigned char warned[history_block];  // 1: read over several lines
+    double line[history_block];
+    double unix_ms[history_block];
+    int date[date_parts][history_block];
+    int person[history_block];
+    double inputs[QUORIN_FIELD_COUNT][history_block];
+    double figures[QUORIN_FIGURE_COUNT][history_block];
+    unsigned char marks[QUORIN_FIGURE_COUNT][history_block];
+    BlockRow rows[history_block];
 };
 
-History history;
+Stream* stream = nullptr;
 
-void read_history(std::string_view text) {
-    history = History{};
-    const Reading reading = reading_of(text, true);
-    history.taken = reading.taken;
-    history.lacking = reading.lacking;
-    history.problem = read_through(
-        text, reading.read,
-        [](const Columns& columns) {
-            history.header = columns.header_text;
-            history.columns = columns.names;
-            history.date_column = columns.date ? static_cast<int>(*columns.date) : -1;
-        },
-        [](const Row& row) {
-            const quorin_history::CsvRecord& record = *row.record;
-            HistoryRow kept{record.line,
-                            std::string(record.text),
-                            {},
-                            row.kind,
-                            row.why,
-                            row.warning,
-                            row.has_date,
-                            row.date,
-                            row.measurement,
-                            row.report};
-            kept.fields.reserve(record.fields.size());
-            for (const quorin_history::CsvField& field : record.fields) {
-                kept.fields.emplace_back(field.text);
+void close_stream() {
+    if (stream != nullptr) {
+        std::free(stream->bytes);
+        delete stream;
+        stream = nullptr;
+    }
+}
+
+bool person_column_name(const std::string& name) {
+    return name == "person" || name == "name" || name == "user";
+}
+
+// Reads the header of the stream's file.
+void open_stream() {
+    Stream& s = *stream;
+    s.problem = reading_problem(
+        [&] {
+            s.reader.emplace(std::string_view(s.bytes, s.length), s.read);
+            const Columns& columns = s.reader->header();
+            s.header = columns.header_text;
+            s.columns = columns.names;
+            s.date_column = columns.date ? static_cast<int>(*columns.date) : -1;
+            s.taken = taken_of(columns);
+            for (const std::size_t c : columns.passed) {
+                if (person_column_name(quorin_history::normalized(columns.names[c]))) {
+                    s.person_column = static_cast<int>(c);
+                    break;
+                }
             }
-            history.rows.push_back(std::move(kept));
         },
-        [](const quorin_history::Dialect& dialect) { history.dialect = dialect.describe(); });
-    if (!history.problem.empty()) {
-        history.rows.clear();
+        s.reader);
+    if (!s.problem.empty()) {
+        s.lacking = lacking_of(s.problem);
+    }
+}
+
+// The next block of rows into the stream's columns.
+void next_block() {
+    Stream& s = *stream;
+    s.count = 0;
+    if (s.ended || !s.problem.empty()) {
+        return;
+    }
+    Row row;
+    const std::string problem = reading_problem(
+        [&] {
+            while (s.count < history_block) {
+                if (!s.reader->next(row)) {
+                    s.ended = true;
+                    s.dialect = s.reader->dialect().describe();
+                    return;
+                }
+                const int i = s.count++;
+                const quorin_history::CsvRecord& record = *row.record;
+                BlockRow& kept = s.rows[i];
+                s.kind[i] = row.kind == RowKind::reported ? 0 : row.kind == RowKind::weighing ? 1 : 2;
+                s.line[i] = static_cast<double>(record.line);
+                s.has_date[i] = row.has_date ? 1 : 0;
+                const quorin_history::Date& d = row.date;
+                const int parts[date_parts] = {d.year,        d.month,  d.day,
+                                               d.hour,        d.minute, d.second,
+                                               d.millisecond, d.has_time ? 1 : 0,
+                                               d.has_zone ? 1 : 0, d.offset_minutes};
+                for (int p = 0; p < date_parts; ++p) {
+                    s.date[p][i] = row.has_date ? parts[p] : 0;
+                }
+                s.unix_ms[i] =
+                    row.has_date ? static_cast<double>(quorin_history::unix_milliseconds(d)) : 0.0;
+                s.person[i] = -1;
+                if (s.person_column >= 0 &&
+                    static_cast<std::size_t>(s.person_column) < record.fields.size()) {
+                    const std::string name(quorin_report::without_blanks(
+                        record.fields[static_cast<std::size_t>(s.person_column)].text));
+                    const auto [at, added] =
+                        s.person_of.emplace(name, static_cast<int>(s.people.size()));
+                    if (added) {
+                        s.people.push_back(name);
+                    }
+                    s.person[i] = at->second;
+                }
+                const quorin_report::Measurement& m = row.measurement;
+                const double in[QUORIN_FIELD_COUNT] = {
+                    static_cast<double>(m.sex_code),  static_cast<double>(m.age),
+                    static_cast<double>(m.height_cm), m.weight_kg,
+                    static_cast<double>(m.impedance_ohm), m.hydration_pct};
+                const bool read = row.kind != RowKind::refused;
+                for (int f = 0; f < QUORIN_FIELD_COUNT; ++f) {
+                    s.inputs[f][i] = read ? in[f] : std::numeric_limits<double>::quiet_NaN();
+                }
+                for (int k = 0; k < QUORIN_FIGURE_COUNT; ++k) {
+                    s.figures[k][i] =
+                        read ? row.report.values[k] : std::numeric_limits<double>::quiet_NaN();
+                    s.marks[k][i] = static_cast<unsigned char>(read ? static_cast<int>(row.report.marks[k]) : 0);
+                }
+                kept.why = row.why;
+                kept.warning = row.warning;
+                s.warned[i] = row.warning.empty() ? 0 : 1;
+                kept.measurement = row.measurement;
+                kept.report = row.report;
+                if (s.keep_texts) {
+                    kept.text.assign(record.text);
+                    kept.fields.resize(record.fields.size());
+                    for (std::size_t c = 0; c < record.fields.size(); ++c) {
+                        kept.fields[c].assign(record.fields[c].text);
+                    }
+                }
+            }
+        },
+        s.reader);
+    if (!problem.empty()) {
+        s.problem = problem;
+        s.count = 0;
     }
 }
 
@@ -390,33 +464,33 @@ std::string batch_problem;  // why batch writes nothing for the file
 void write_batch(std::string_view text) {
     using namespace quorin_history;
     batch_output.clear();
-    const Reading reading = reading_of(text, false);
+    const ReadOptions read = reading_of(false);
     WriteOptions write;
     write.replace_figures = true;
     std::optional<BlockWriter> out;
     std::optional<RowWriter> writer;
-    batch_problem = read_through(
-        text, reading.read,
-        [&](const Columns& columns) {
+    std::optional<HistoryReader> reader;
+    batch_problem = reading_problem(
+        [&] {
+            reader.emplace(text, read);
+            const Columns& columns = reader->header();
             write.delimiter = columns.delimiter;
             out.emplace(batch_output);
             writer.emplace(columns, write, *out);
             writer->header();
-        },
-        [&](const Row& row) {
+            Row row;
             std::string why;  // (only JSON Lines refuses a row it reads)
-            if (row.kind != RowKind::refused) {
-                writer->row(row, why);
+            while (reader->next(row)) {
+                if (row.kind != RowKind::refused) {
+                    writer->row(row, why);
+                }
             }
+            out->flush();
         },
-        [&](const Dialect&) { out->flush(); });
+        reader);
     if (!batch_problem.empty()) {
         batch_output.clear();
     }
-}
-
-const HistoryRow* row_at(int r) {
-    return r >= 0 && static_cast<std::size_t>(r) < history.rows.size() ? &history.rows[r] : nullptr;
 }
 
 }  // namespace
@@ -429,8 +503,11 @@ void qr_history_options_reset() { options = HistoryOptions{}; }
 
 // A profile input's text (0 sex, 1 age, 2 height_cm, 3 birth date), for a
 // file without a column for it.
+// A text of blanks only (a form's field left empty) is not given, by the
+// report core's rule for blanks.
 void qr_history_set_profile(int which, const char* bytes, size_t length) {
-    if (which >= 0 && which < profile_count) {
+    if (which >= 0 && which < profile_count &&
+        !quorin_report::without_blanks(std::string_view(bytes, length)).empty()) {
         options.profile[which] = std::string(bytes, length);
     }
 }
@@ -463,127 +540,135 @@ void qr_history_set_dates_required(int required) { options.dates_required = requ
 // The profile fills in only what the header has no column for.
 void qr_history_set_fill_in(int fill_in) { options.fill_in = fill_in != 0; }
 
-// Reads a history; 1 when its header could be read, else 0 and
-// qr_history_problem says why.
-int qr_history_read(const char* bytes, size_t length) {
-    read_history(std::string_view(bytes, length));
-    return history.problem.empty() ? 1 : 0;
+// Opens a history: `bytes` (from qr_alloc) become the module's until the
+// next qr_history_open or qr_history_close. Reads the header; 1 when it
+// could be read, else 0 and qr_history_problem says why. keep_texts: each
+// row's record and cells kept for qr_history_row_text and _field.
+int qr_history_open(char* bytes, size_t length, int keep_texts) {
+    close_stream();
+    stream = new Stream;
+    stream->bytes = bytes;
+    stream->length = length;
+    stream->keep_texts = keep_texts != 0;
+    stream->read = reading_of(true);
+    open_stream();
+    return stream->problem.empty() ? 1 : 0;
 }
 
-const char* qr_history_problem() { return history.problem.c_str(); }
+// Lets go of the history and its bytes.
+void qr_history_close() { close_stream(); }
 
-const char* qr_history_header() { return history.header.c_str(); }
+// Reads the next block of rows (at most qr_history_block()); the rows
+// read, 0 at the end or when reading stopped (qr_history_problem then
+// says why).
+int qr_history_next() {
+    if (stream == nullptr) {
+        return 0;
+    }
+    next_block();
+    return stream->count;
+}
 
-int qr_history_column_count() { return static_cast<int>(history.columns.size()); }
+int qr_history_block() { return history_block; }
+
+// The file's bytes read so far (for progress).
+double qr_history_bytes_done() {
+    return stream && stream->reader ? static_cast<double>(stream->reader->csv().bytes_done()) : 0.0;
+}
+
+const char* qr_history_problem() { return stream ? stream->problem.c_str() : ""; }
+
+const char* qr_history_header() { return stream ? stream->header.c_str() : ""; }
+
+int qr_history_column_count() { return stream ? static_cast<int>(stream->columns.size()) : 0; }
 
 const char* qr_history_column(int c) {
-    return c >= 0 && static_cast<std::size_t>(c) < history.columns.size()
-               ? history.columns[c].c_str()
+    return stream && c >= 0 && static_cast<std::size_t>(c) < stream->columns.size()
+               ? stream->columns[static_cast<std::size_t>(c)].c_str()
                : "";
 }
 
 // The column of the rows' dates; -1 when the header has none.
-int qr_history_date_column() { return history.date_column; }
+int qr_history_date_column() { return stream ? stream->date_column : -1; }
 
-// "delimiter ';' (found from the header), decimal commas".
-const char* qr_history_dialect() { return history.dialect.c_str(); }
+// The column naming people (person, name or user); -1 when none.
+int qr_history_person_column() { return stream ? stream->person_column : -1; }
 
-// The profile's inputs the last reading took (bit per input, numbered as
-// qr_history_set_profile's), also when it failed.
-unsigned qr_history_taken() { return history.taken; }
+// The people met so far, numbered as qr_history_rows_person gives them.
+int qr_history_person_count() { return stream ? static_cast<int>(stream->people.size()) : 0; }
 
-// Sex, age and height (bit (1 << field)) that neither the header of the
-// last file nor its profile gives.
-unsigned qr_history_lacking() { return history.lacking; }
-
-int qr_history_row_count() { return static_cast<int>(history.rows.size()); }
-
-double qr_history_row_line(int r) {
-    const HistoryRow* row = row_at(r);
-    return row ? static_cast<double>(row->line) : 0.0;
+const char* qr_history_person(int p) {
+    return stream && p >= 0 && static_cast<std::size_t>(p) < stream->people.size()
+               ? stream->people[static_cast<std::size_t>(p)].c_str()
+               : "";
 }
 
+// "delimiter ';' (found from the header), decimal commas", once every row
+// is read.
+const char* qr_history_dialect() { return stream ? stream->dialect.c_str() : ""; }
+
+// The profile's inputs the reading took (bit per input, numbered as
+// qr_history_set_profile's).
+unsigned qr_history_taken() { return stream ? stream->taken : 0; }
+
+// Sex, age and height (bit (1 << field)) that neither the header of the
+// file nor its profile gives.
+unsigned qr_history_lacking() { return stream ? stream->lacking : 0; }
+
+// The last block, a column each: row r of the block at [r] (dates: part
+// p at [p * qr_history_block() + r], inputs and figures likewise by field
+// and figure).
+const unsigned char* qr_history_rows_kind() { return stream ? stream->kind : nullptr; }
+const unsigned char* qr_history_rows_has_date() { return stream ? stream->has_date : nullptr; }
+const unsigned char* qr_history_rows_warned() { return stream ? stream->warned : nullptr; }
+const double* qr_history_rows_line() { return stream ? stream->line : nullptr; }
+const double* qr_history_rows_unix_ms() { return stream ? stream->unix_ms : nullptr; }
+const int* qr_history_rows_date() { return stream ? &stream->date[0][0] : nullptr; }
+const int* qr_history_rows_person() { return stream ? stream->person : nullptr; }
+const double* qr_history_rows_inputs() { return stream ? &stream->inputs[0][0] : nullptr; }
+const double* qr_history_rows_figures() { return stream ? &stream->figures[0][0] : nullptr; }
+const unsigned char* qr_history_rows_marks() { return stream ? &stream->marks[0][0] : nullptr; }
+
+namespace {
+const BlockRow* row_at(int r) {
+    return stream && r >= 0 && r < stream->count ? &stream->rows[r] : nullptr;
+}
+}  // namespace
+
+// Row r of the block: its record and cells (kept texts only), every
+// reason of a refused row, the warning of one read over several lines.
 const char* qr_history_row_text(int r) {
-    const HistoryRow* row = row_at(r);
+    const BlockRow* row = row_at(r);
     return row ? row->text.c_str() : "";
 }
 
 const char* qr_history_row_field(int r, int c) {
-    const HistoryRow* row = row_at(r);
+    const BlockRow* row = row_at(r);
     return row && c >= 0 && static_cast<std::size_t>(c) < row->fields.size()
-               ? row->fields[c].c_str()
+               ? row->fields[static_cast<std::size_t>(c)].c_str()
                : "";
 }
 
-// 0 reported, 1 a weighing without impedance, 2 refused.
-int qr_history_row_kind(int r) {
-    const HistoryRow* row = row_at(r);
-    if (row == nullptr) {
-        return 2;
-    }
-    switch (row->kind) {
-        case RowKind::reported:
-            return 0;
-        case RowKind::weighing:
-            return 1;
-        case RowKind::refused:
-            break;
-    }
-    return 2;
-}
-
-// A refused row's reasons; "" for a row read.
 const char* qr_history_row_problem(int r) {
-    const HistoryRow* row = row_at(r);
-    return row && row->kind == RowKind::refused ? row->why.c_str() : "";
+    const BlockRow* row = row_at(r);
+    return row && stream->kind[r] == 2 ? row->why.c_str() : "";
 }
 
 const char* qr_history_row_warning(int r) {
-    const HistoryRow* row = row_at(r);
+    const BlockRow* row = row_at(r);
     return row ? row->warning.c_str() : "";
 }
 
-// A row's date as written: year, month, day, hour, minute, second,
-// millisecond, has_time, has_zone, offset_minutes; null when the row has
-// no readable date.
-const int* qr_history_row_date(int r) {
-    static int parts[10];
-    const HistoryRow* row = row_at(r);
-    if (row == nullptr || !row->has_date) {
-        return nullptr;
-    }
-    const quorin_history::Date& d = row->date;
-    const int values[10] = {d.year,
-                            d.month,
-                            d.day,
-                            d.hour,
-                            d.minute,
-                            d.second,
-                            d.millisecond,
-                            d.has_time ? 1 : 0,
-                            d.has_zone ? 1 : 0,
-                            d.offset_minutes};
-    std::memcpy(parts, values, sizeof parts);
-    return parts;
-}
-
-// Milliseconds since 1970-01-01T00:00Z of a row's date in its zone (one
-// without a zone read as UTC); 0 without a date.
-double qr_history_row_unix_ms(int r) {
-    const HistoryRow* row = row_at(r);
-    return row && row->has_date ? static_cast<double>(quorin_history::unix_milliseconds(row->date))
-                                : 0.0;
-}
-
-// Makes row r's report the current result (qr_figure, qr_mark, qr_input).
+// Makes row r of the block's report the current result (qr_figure,
+// qr_mark, qr_input).
 void qr_history_select(int r) {
-    const HistoryRow* row = row_at(r);
+    const BlockRow* row = row_at(r);
     if (row == nullptr) {
         return;
     }
     const quorin_report::Measurement& m = row->measurement;
     result = quorin_result{};
-    result.accepted = row->kind == RowKind::refused ? 0 : 1;
+    result.accepted = stream->kind[r] == 2 ? 0 : 1;
     result.sex_code = m.sex_code;
     result.age = m.age;
     result.height_cm = m.height_cm;

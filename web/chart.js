@@ -1,19 +1,27 @@
 // A trend over time as plain SVG, one small panel per figure: the title,
-// the latest value and the change over the shown period, dated ticks, a
-// line through the measured values thinned to what the panel's width can
-// show, the formula's defaults and limits as markers of their own outside
-// the line, and a readout of any row under the pointer or the arrow keys.
-import { dayLabel, monthLabel, dateTimeLabel } from './dates.js';
+// the latest value with its change over 7 and 30 days and over the period
+// shown, dated ticks, a line through the measured values thinned to what
+// the panel's width can show, a weekly average with its least and
+// greatest values, the formula's defaults and limits as markers of their
+// own outside the line, and a readout of any row under the pointer or the
+// keys. The rows are columns (typed arrays, in time order), so that a
+// million of them draw without an object a row.
+import { dayLabel, monthLabel, dateTimeLabel, timeLabel } from './dates.js';
 import { shownValue } from './numbers.js';
 
 const SVG = 'http://www.w3.org/2000/svg';
 const width = 320;
 const height = 150;
-const pad = { left: 40, right: 12, top: 10, bottom: 22 };
+const pad = { left: 40, right: 16, top: 10, bottom: 22 };
 const plotWidth = width - pad.left - pad.right;
 // Every row's own dot while there are few enough to tell apart.
 const mostDots = 80;
-const DAY = 86400000;
+// Rows gone through between two pauses: a few milliseconds' work even
+// before the loops are compiled.
+const SLICE = 1 << 16;
+const HOUR = 3600000;
+export const DAY = 24 * HOUR;
+export const WEEK = 7 * DAY;
 
 function svgElement(name, attributes = {}, text) {
     const node = document.createElementNS(SVG, name);
@@ -29,39 +37,44 @@ function htmlElement(name, attributes = {}, text) {
     return node;
 }
 
-// Ticks for the time axis: the first steps (local days, weeks, months,
-// years) that give at most `most` ticks between t0 and t1.
+// Ticks for the time axis: the first steps (local hours, days, weeks,
+// months, years) that give at most `most` ticks between t0 and t1.
 function timeTicks(t0, t1, most) {
     const steps = [
+        ['hour', 1], ['hour', 2], ['hour', 3], ['hour', 6], ['hour', 12],
         ['day', 1], ['day', 2], ['day', 7], ['day', 14], ['month', 1], ['month', 2], ['month', 3],
         ['month', 6], ['year', 1], ['year', 2], ['year', 5], ['year', 10], ['year', 25], ['year', 100],
     ];
     for (const [unit, n] of steps) {
         const ticks = [];
         const start = new Date(t0);
-        start.setHours(0, 0, 0, 0);
+        if (unit === 'hour') start.setHours(Math.floor(start.getHours() / n) * n, 0, 0, 0);
+        else start.setHours(0, 0, 0, 0);
         // Months and years from a multiple of the step, so that a January
         // (shown as its year) is among the ticks.
-        if (unit !== 'day') start.setDate(1);
+        if (unit === 'month' || unit === 'year') start.setDate(1);
         if (unit === 'month') start.setMonth(Math.floor(start.getMonth() / n) * n);
         if (unit === 'year') start.setFullYear(Math.floor(start.getFullYear() / n) * n, 0);
         const at = new Date(start);
         for (let i = 0; ticks.length <= most && at.getTime() <= t1; i++) {
             if (at.getTime() >= t0) ticks.push({ time: at.getTime(), unit });
             const next = new Date(start);
+            if (unit === 'hour') next.setHours(start.getHours() + (i + 1) * n);
             if (unit === 'day') next.setDate(start.getDate() + (i + 1) * n);
             if (unit === 'month') next.setMonth(start.getMonth() + (i + 1) * n);
             if (unit === 'year') next.setFullYear(start.getFullYear() + (i + 1) * n);
             at.setTime(next.getTime());
         }
-        if (ticks.length <= most) return ticks;
+        if (ticks.length <= most && ticks.length > 0) return ticks;
     }
     return [];
 }
 
-// "5 Jan", "Feb 2026" then "Mar" (a January as its year), "2026".
+// "07:00" (the first of a day with its day), "5 Jan", "Feb 2026" then
+// "Mar" (a January as its year), "2026".
 function tickLabel({ time, unit }, first) {
     const date = new Date(time);
+    if (unit === 'hour') return first || (date.getHours() === 0) ? `${dayLabel(date)} ${timeLabel(date)}` : timeLabel(date);
     if (unit === 'day') return dayLabel(date);
     if (unit === 'month') return first ? monthLabel(date) : date.getMonth() === 0 ? String(date.getFullYear()) : monthLabel(date).slice(0, 3);
     return String(date.getFullYear());
@@ -77,143 +90,199 @@ function valueTicks(v0, v1) {
     return { ticks, decimals: Math.max(0, -Math.floor(Math.log10(step))) };
 }
 
-/**
- * The vertices of a line through points [{x, y}] in x order that look the
- * same at one vertex per pixel column: each column's first, lowest, highest
- * and last point, in their order.
- */
-function thinned(points) {
-    if (points.length <= 4 * plotWidth) return points;
-    const out = [];
-    let column = [];
-    const flush = () => {
-        if (column.length === 0) return;
-        let low = column[0];
-        let high = column[0];
-        for (const p of column) {
-            if (p.y < low.y) low = p;
-            if (p.y > high.y) high = p;
-        }
-        const keep = new Set([column[0], low, high, column[column.length - 1]]);
-        out.push(...column.filter((p) => keep.has(p)));
-        column = [];
-    };
-    let at = -1;
-    for (const p of points) {
-        const c = Math.floor(p.x);
-        if (c !== at) {
-            flush();
-            at = c;
-        }
-        column.push(p);
-    }
-    flush();
-    return out;
-}
-
-const signed = (change, decimals) => {
+const signed = (change, decimals, unit) => {
     const text = shownValue(Math.abs(change), decimals);
-    if (/^[0.]+$/.test(text)) return null;
-    return `${change < 0 ? '−' : '+'}${text}`;
+    if (/^[0.]+$/.test(text)) return 'no change';
+    return `${change < 0 ? '−' : '+'}${text} ${unit}`;
 };
 
+/** The first index in time (sorted) at or after t. */
+export function firstAtOrAfter(time, t, lo = 0, hi = time.length) {
+    while (lo < hi) {
+        const mid = (lo + hi) >>> 1;
+        if (time[mid] < t) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo;
+}
+
 /**
- * A figure's panel for rows [{date, value, mark}] in date order (value
- * null: no value; mark: why the value is not a measurement, explained by
- * explain(mark)). minSpan: the least range of values the axis shows, so
- * that a small change does not fill the panel.
+ * A figure's panel for rows in time order: time (ms), value (NaN: none;
+ * shown times `scale`) and mark (a code, markName(code) its word; 0 none)
+ * as columns, of which rows [from, to) are the period shown, t0 to t1,
+ * and rows from `since` on the history the changes over 7 and 30 days
+ * look back into (a person's).
+ * minSpan: the least range of values the axis shows, so that a small
+ * change does not fill the panel. onKey(event) takes the keys that move
+ * the period (PageUp, PageDown, ↑, ↓). The rows are gone through a slice
+ * at a time, the page answering in between: a Promise of the panel, of
+ * null when pause() (awaited between slices) says to stop.
  */
-export function trendChart({ key, title, unit, decimals, minSpan, rows, explain }) {
-    const shown = rows.filter((r) => r.value !== null && Number.isFinite(r.value));
-    const measured = shown.filter((r) => !r.mark);
-    const marked = shown.filter((r) => r.mark);
+export async function trendChart({ key, title, unit, decimals, minSpan, time, value, mark, markName, explain, scale = 1, since = 0, from, to, t0, t1, onKey, pause }) {
+    const v = (i) => value[i] * scale;
+    const has = (i) => !Number.isNaN(value[i]);
+    const marked = (i) => mark !== null && mark[i] !== 0;
+    // One pass over the period's rows, without a call a row: a million
+    // of them take milliseconds.
+    let [shown, measured, markedCount, lastMeasured, firstMeasured] = [0, 0, 0, -1, -1];
+    let [low, high] = [Infinity, -Infinity];
+    for (let i = from; i < to; i++) {
+        if ((i - from) % SLICE === SLICE - 1 && !(await pause())) return null;
+        const raw = value[i];
+        if (raw !== raw) continue; // NaN: no value
+        shown++;
+        if (raw < low) low = raw;
+        if (raw > high) high = raw;
+        if (mark !== null && mark[i] !== 0) {
+            markedCount++;
+        } else {
+            measured++;
+            if (firstMeasured < 0) firstMeasured = i;
+            lastMeasured = i;
+        }
+    }
+    const [vMin, vMax] = [low * scale, high * scale];
     const figure = htmlElement('figure', {
-        class: 'trend', 'data-key': key, 'data-rows': shown.length,
-        'data-measured': measured.length, 'data-marked': marked.length,
+        class: 'trend', 'data-key': key, 'data-rows': shown, 'data-measured': measured, 'data-marked': markedCount,
     });
     const caption = htmlElement('figcaption');
     caption.append(htmlElement('h2', {}, `${title} (${unit})`));
     const summary = htmlElement('p', { class: 'summary' });
     caption.append(summary);
     figure.append(caption);
-    if (measured.length > 0) {
-        const [first, last] = [measured[0], measured[measured.length - 1]];
-        const change = measured.length > 1 ? signed(last.value - first.value, decimals) : null;
-        const sameYear = first.date.getFullYear() === last.date.getFullYear();
-        const since = dayLabel(first.date, !sameYear);
-        summary.textContent = `${shownValue(last.value, decimals)} ${unit} on ${dayLabel(last.date, !sameYear)}, ` +
-            (measured.length === 1 ? 'one measurement' : change ? `${change} ${unit} since ${since}` : `no change since ${since}`);
+    if (measured > 0) {
+        const last = lastMeasured;
+        const sameYear = new Date(time[firstMeasured]).getFullYear() === new Date(time[last]).getFullYear();
+        const parts = [`${shownValue(v(last), decimals)} ${unit} on ${dayLabel(new Date(time[last]), !sameYear)}`];
+        // The change from the last measured value at least 7 (30) days
+        // before the latest, where the history reaches back so far.
+        for (const days of [7, 30]) {
+            let i = firstAtOrAfter(time, time[last] - days * DAY + 1, since, last) - 1;
+            while (i >= since && (!has(i) || marked(i))) i--;
+            if (i >= since) parts.push(`${days} days: ${signed(v(last) - v(i), decimals, unit)}`);
+        }
+        if (measured === 1) parts.push('one measurement shown');
+        else parts.push(`since ${dayLabel(new Date(time[firstMeasured]), !sameYear)}: ${signed(v(last) - v(firstMeasured), decimals, unit)}`);
+        summary.textContent = parts.join('; ');
     } else {
-        summary.textContent = shown.length ? 'no measured value: each is the formula\'s default or a limit' : 'no values';
+        summary.textContent = shown ? 'no measured value: each is the formula\'s default or a limit' : 'no values in this period';
     }
-    if (shown.length === 0) return figure;
+    if (shown === 0) return figure;
 
-    let [t0, t1, v0, v1] = [Infinity, -Infinity, Infinity, -Infinity];
-    for (const r of shown) {
-        const t = r.date.getTime();
-        if (t < t0) t0 = t;
-        if (t > t1) t1 = t;
-        if (r.value < v0) v0 = r.value;
-        if (r.value > v1) v1 = r.value;
-    }
-    if (t0 === t1) [t0, t1] = [t0 - DAY, t1 + DAY];
-    const span = Math.max(minSpan, (v1 - v0) * 1.1);
-    const middle = (v0 + v1) / 2;
-    [v0, v1] = [middle - span / 2, middle + span / 2];
-    const x = (t) => pad.left + ((t - t0) / (t1 - t0)) * plotWidth;
-    const y = (v) => height - pad.bottom - ((v - v0) / (v1 - v0)) * (height - pad.top - pad.bottom);
+    let [x0, x1] = [t0, t1];
+    if (x0 === x1) [x0, x1] = [x0 - DAY, x1 + DAY];
+    // At least four steps of the figure's last decimal, so that a value
+    // that never changes sits in the middle of an axis of its own.
+    const span = Math.max(minSpan * scale, (vMax - vMin) * 1.1, 4 * 10 ** -decimals);
+    const middle = (vMin + vMax) / 2;
+    const [y0, y1] = [middle - span / 2, middle + span / 2];
+    const x = (t) => pad.left + ((t - x0) / (x1 - x0)) * plotWidth;
+    const y = (w) => height - pad.bottom - ((w - y0) / (y1 - y0)) * (height - pad.top - pad.bottom);
 
     const svg = svgElement('svg', {
         viewBox: `0 0 ${width} ${height}`, role: 'img', tabindex: 0,
         'aria-label': `${title} over time: ${summary.textContent}`,
     });
-    const axis = valueTicks(v0, v1);
-    for (const v of axis.ticks) {
-        svg.append(svgElement('line', { x1: pad.left, x2: width - pad.right, y1: y(v), y2: y(v), class: 'grid' }));
-        svg.append(svgElement('text', { x: pad.left - 4, y: y(v) + 3.5, 'text-anchor': 'end', class: 'axis' },
-            shownValue(v, axis.decimals)));
+    const axis = valueTicks(y0, y1);
+    for (const w of axis.ticks) {
+        svg.append(svgElement('line', { x1: pad.left, x2: width - pad.right, y1: y(w), y2: y(w), class: 'grid' }));
+        svg.append(svgElement('text', { x: pad.left - 4, y: y(w) + 3.5, 'text-anchor': 'end', class: 'axis' }, shownValue(w, axis.decimals)));
     }
-    for (const [i, tick] of timeTicks(t0, t1, 5).entries()) {
+    const ticks = timeTicks(x0, x1, 5);
+    for (const [i, tick] of ticks.entries()) {
         const at = x(tick.time);
         svg.append(svgElement('line', { x1: at, x2: at, y1: height - pad.bottom, y2: height - pad.bottom + 4, class: 'tick' }));
-        svg.append(svgElement('text', { x: at, y: height - 6, 'text-anchor': 'middle', class: 'axis' }, tickLabel(tick, i === 0)));
+        // A label near an edge is anchored to it, so that none is cut.
+        const label = tickLabel(tick, i === 0);
+        const half = label.length * 2.9;
+        const anchor = at + half > width - 2 ? 'end' : at - half < 2 ? 'start' : 'middle';
+        svg.append(svgElement('text', { x: at, y: height - 6, 'text-anchor': anchor, class: 'axis', 'data-tick': '' }, label));
     }
 
     // The line runs through measured values only; a marked row breaks it.
-    const segments = [];
-    let segment = [];
-    for (const r of shown) {
-        if (r.mark) {
-            if (segment.length) segments.push(segment);
-            segment = [];
-        } else {
-            segment.push({ x: x(r.date.getTime()), y: y(r.value) });
-        }
-    }
-    if (segment.length) segments.push(segment);
+    // Each pixel column keeps its first, lowest, highest and last row. The
+    // weekly average and its range are gathered in the same pass, where
+    // the period holds several weeks of several rows each.
+    const weekly = x1 - x0 > 3 * WEEK && x1 - x0 <= (plotWidth / 3) * WEEK && measured > 2 * ((x1 - x0) / WEEK);
+    const weeks = weekly ? Math.ceil((x1 - x0) / WEEK) : 0;
+    const sum = new Float64Array(weeks);
+    const inWeek = new Uint32Array(weeks);
+    const weekLow = new Float64Array(weeks).fill(Infinity);
+    const weekHigh = new Float64Array(weeks).fill(-Infinity);
+    const path = [];
     let vertices = 0;
-    const path = segments.map((s) => {
-        const kept = thinned(s);
-        vertices += kept.length;
-        return kept.map((p, i) => `${i ? 'L' : 'M'}${p.x.toFixed(1)} ${p.y.toFixed(1)}`).join('');
-    }).join('');
-    svg.append(svgElement('path', { d: path, class: 'line' }));
+    let [column, begun] = [NaN, false];
+    let [first, lowest, highest, last] = [-1, -1, -1, -1];
+    const flush = () => {
+        if (first < 0) return;
+        const keep = [...new Set([first, lowest, highest, last])].sort((a, b) => a - b);
+        for (const i of keep) {
+            path.push(`${begun ? 'L' : 'M'}${x(time[i]).toFixed(1)} ${y(v(i)).toFixed(1)}`);
+            begun = true;
+            vertices++;
+        }
+        first = -1;
+    };
+    const dense = measured > 4 * plotWidth;
+    const perMs = plotWidth / (x1 - x0);
+    for (let i = from; i < to; i++) {
+        if ((i - from) % SLICE === SLICE - 1 && !(await pause())) return null;
+        const raw = value[i];
+        if (raw !== raw) continue;
+        if (mark !== null && mark[i] !== 0) {
+            flush();
+            begun = false;
+            continue;
+        }
+        const t = time[i];
+        if (weekly) {
+            const w = Math.min(weeks - 1, Math.floor((t - x0) / WEEK));
+            sum[w] += raw;
+            inWeek[w]++;
+            if (raw < weekLow[w]) weekLow[w] = raw;
+            if (raw > weekHigh[w]) weekHigh[w] = raw;
+        }
+        const c = dense ? Math.floor((t - x0) * perMs) : i;
+        if (c !== column) {
+            flush();
+            column = c;
+        }
+        if (first < 0) [first, lowest, highest] = [i, i, i];
+        if (raw < value[lowest]) lowest = i;
+        if (raw > value[highest]) highest = i;
+        last = i;
+    }
+    flush();
+    const filled = [];
+    for (let w = 0; w < weeks; w++) if (inWeek[w] > 0) filled.push(w);
+    if (filled.length > 1) {
+        const middleOf = (w) => x(x0 + (w + 0.5) * WEEK).toFixed(1);
+        const band = [...filled.map((w) => `${middleOf(w)} ${y(weekHigh[w] * scale).toFixed(1)}`),
+            ...[...filled].reverse().map((w) => `${middleOf(w)} ${y(weekLow[w] * scale).toFixed(1)}`)];
+        svg.append(svgElement('path', { d: `M${band.join('L')}Z`, class: 'range' }));
+        svg.append(svgElement('path', { d: `M${filled.map((w) => `${middleOf(w)} ${y((sum[w] / inWeek[w]) * scale).toFixed(1)}`).join('L')}`, class: 'average' }));
+        figure.dataset.weeks = filled.length;
+    }
+    svg.append(svgElement('path', { d: path.join(''), class: 'line' }));
     figure.dataset.vertices = vertices;
-    if (measured.length <= mostDots) {
-        for (const r of measured) svg.append(svgElement('circle', { cx: x(r.date.getTime()), cy: y(r.value), r: 2.5, class: 'dot' }));
+    if (measured <= mostDots) {
+        for (let i = from; i < to; i++) {
+            if (has(i) && !marked(i)) svg.append(svgElement('circle', { cx: x(time[i]), cy: y(v(i)), r: 2.5, class: 'dot' }));
+        }
     }
     // The marked rows' squares, one per square's width and value, so that a
     // run of them stays a row of squares rather than a bar.
     const placed = new Set();
     let markers = 0;
-    for (const r of marked) {
-        const [mx, my] = [x(r.date.getTime()), y(r.value)];
-        const spot = `${Math.round(mx / 9)},${Math.round(my / 6)},${r.mark}`;
+    for (let i = from; i < to && markedCount > 0; i++) {
+        if (mark[i] === 0 || value[i] !== value[i]) continue;
+        const [mx, my] = [x(time[i]), y(v(i))];
+        const spot = `${Math.round(mx / 9)},${Math.round(my / 6)},${mark[i]}`;
         if (placed.has(spot)) continue;
         placed.add(spot);
         markers++;
         const marker = svgElement('rect', { x: mx - 3, y: my - 3, width: 6, height: 6, class: 'marked' });
-        marker.append(svgElement('title', {}, `${dateTimeLabel(r.date)}: ${shownValue(r.value, decimals)} ${unit}, ${explain(r.mark)}`));
+        marker.append(svgElement('title', {}, `${dateTimeLabel(new Date(time[i]))}: ${shownValue(v(i), decimals)} ${unit}, ${explain(markName(mark[i]))}`));
         svg.append(marker);
     }
     figure.dataset.markers = markers;
@@ -226,55 +295,62 @@ export function trendChart({ key, title, unit, decimals, minSpan, rows, explain 
     figure.append(svg);
 
     const readout = htmlElement('p', { class: 'readout', 'aria-live': 'polite' },
-        'Point at the chart, tap it or use the arrow keys to read a value.');
+        'Point, tap or use the arrow keys to read a value; Page Up, Page Down, ↑ and ↓ move the period.');
     figure.append(readout);
-    if (marked.length) {
+    if (markedCount) {
         figure.append(htmlElement('p', { class: 'marked-note' },
-            `${marked.length === 1 ? 'One value is' : `${marked.length} values are`} the formula's default or a limit, ` +
+            `${markedCount === 1 ? 'One value is' : `${markedCount} values are`} the formula's default or a limit, ` +
             'not a measurement: drawn as squares, left out of the line.'));
     }
 
-    // The readout: the row nearest in time to the pointer.
+    // The readout: a row with a value, nearest in time to the pointer.
     let current = -1;
     const showRow = (index) => {
-        current = Math.max(0, Math.min(shown.length - 1, index));
-        const r = shown[current];
-        const [cx, cy] = [x(r.date.getTime()), y(r.value)];
+        current = index;
+        const [cx, cy] = [x(time[index]), y(v(index))];
         cursorLine.setAttribute('x1', cx);
         cursorLine.setAttribute('x2', cx);
         cursorDot.setAttribute('cx', cx);
         cursorDot.setAttribute('cy', cy);
         cursor.setAttribute('visibility', 'visible');
-        readout.textContent = `${dateTimeLabel(r.date)}: ${shownValue(r.value, decimals)} ${unit}` +
-            (r.mark ? `, ${explain(r.mark)}` : '');
+        readout.textContent = `${dateTimeLabel(new Date(time[index]))}: ${shownValue(v(index), decimals)} ${unit}` +
+            (marked(index) ? `, ${explain(markName(mark[index]))}` : '');
+    };
+    // The row with a value from i on in direction step (±1), within the period.
+    const withValue = (i, step) => {
+        for (let j = i; j >= from && j < to; j += step) if (has(j)) return j;
+        return -1;
     };
     const nearest = (t) => {
-        let [lo, hi] = [0, shown.length - 1];
-        while (lo < hi) {
-            const mid = (lo + hi) >> 1;
-            if (shown[mid].date.getTime() < t) lo = mid + 1;
-            else hi = mid;
-        }
-        if (lo > 0 && t - shown[lo - 1].date.getTime() < shown[lo].date.getTime() - t) lo--;
-        return lo;
+        const at = Math.min(to - 1, Math.max(from, firstAtOrAfter(time, t, from, to)));
+        const [after, before] = [withValue(at, 1), withValue(at - 1, -1)];
+        if (after < 0) return before;
+        if (before < 0) return after;
+        return t - time[before] < time[after] - t ? before : after;
     };
     const pointAt = (event) => {
         const box = svg.getBoundingClientRect();
         const vx = ((event.clientX - box.left) / box.width) * width;
-        showRow(nearest(t0 + ((vx - pad.left) / plotWidth) * (t1 - t0)));
+        const i = nearest(x0 + ((vx - pad.left) / plotWidth) * (x1 - x0));
+        if (i >= 0) showRow(i);
     };
     svg.addEventListener('pointermove', pointAt);
     svg.addEventListener('pointerdown', pointAt);
-    // Home and End: the first and the last row; the arrows: the one before
-    // or after, starting from the last.
+    // Home and End: the first and the last row of the period; the arrows
+    // left and right: the one before or after, starting from the last.
     svg.addEventListener('keydown', (event) => {
-        const last = shown.length - 1;
         const step = { ArrowLeft: -1, ArrowRight: 1 }[event.key];
-        if (event.key === 'Home') showRow(0);
-        else if (event.key === 'End') showRow(last);
-        else if (step) showRow(current < 0 ? last : current + step);
-        else return;
+        let i = -1;
+        if (event.key === 'Home') i = withValue(from, 1);
+        else if (event.key === 'End') i = withValue(to - 1, -1);
+        else if (step) i = current < 0 ? withValue(to - 1, -1) : withValue(current + step, step);
+        else if (['PageUp', 'PageDown', 'ArrowUp', 'ArrowDown'].includes(event.key) && onKey) {
+            event.preventDefault();
+            onKey(event);
+            return;
+        } else return;
         event.preventDefault();
+        if (i >= 0) showRow(i);
     });
     return figure;
 }

@@ -33,3 +33,6 @@ export function dateTimeLabel(date) {
         ? ` ${two(date.getHours())}:${two(date.getMinutes())}` : '';
     return `${dayLabel(date, true)}${time}`;
 }
+
+/** "07:30", in the reader's time zone. */
+export const timeLabel = (date) => `${String(date.getHours()).padStart(2, '0')}:${String(date.getMinutes()).padStart(2, '0')}`;

@@ -1,8 +1,12 @@
 // One measurement: the form's texts passed to the report as they are typed
-// (a decimal comma read as a point), the report's refusals shown all at
+// (a decimal comma read as a point; a field's own unit typed after its
+// number, as in "70 kg", left off), the report's refusals shown all at
 // once beside their fields, and the figures as a table with the shown
-// values and notes the report gives.
-import { reportDescription, reportDisplay } from './algorithm-quorin/algorithm-quorin.js';
+// values and notes the report gives. What the report reads and refuses
+// is the report's; the page adds what only a form knows: a unit other
+// than the field's, a height in metres, and which one input explains a
+// measurement refused as a whole.
+import { report, reportDescription, reportDisplay } from './algorithm-quorin/algorithm-quorin.js';
 
 const $ = (selector) => document.querySelector(selector);
 const form = $('#person');
@@ -75,18 +79,127 @@ function showReport({ report: r, figures }) {
     $('#figures').hidden = false;
 }
 
+// Each field's own units as typed after the number, and the units a
+// person may type that the field does not take, with their names.
+const ownUnits = {
+    age: ['years', 'year', 'y'], heightCm: ['cm'], weightKg: ['kg', 'kgs'],
+    impedance: ['\u03a9', '\u2126', 'ohm', 'ohms'], hydration: ['%'],
+};
+const otherUnits = {
+    heightCm: { m: 'metres', mm: 'millimetres', in: 'inches', ft: 'feet', '"': 'inches', "'": 'feet' },
+    weightKg: { lb: 'pounds', lbs: 'pounds', st: 'stone', g: 'grams', oz: 'ounces' },
+    impedance: { 'k\u03a9': 'kiloohms', 'k\u2126': 'kiloohms', kohm: 'kiloohms' },
+    age: { months: 'months', month: 'months' },
+};
+const fieldUnit = { age: 'years', heightCm: 'cm', weightKg: 'kg', impedance: 'ohm', hydration: '%' };
+
+// A text's number and the unit at its end, if any ("70 kg": "70 ", "kg").
+function unitOf(text) {
+    const [, number, unit] = /^(.*?\d[.,]?)([^\d.,]+)$/su.exec(text) ?? [];
+    if (unit === undefined) return null;
+    const word = unit.replace(/^[ \u00a0\u202f]+/u, '');
+    return word ? { number, unit: word } : null;
+}
+
+// "1,75" or "1.75 m" as a height: the centimetres it means ("175").
+function metres(text) {
+    const [, whole, part] = /^\D*(\d)[.,](\d{1,2})\D*$/u.exec(text) ?? [];
+    return whole === undefined ? null : String(Number(whole) * 100 + Number(part.padEnd(2, '0')));
+}
+
+// The form's inputs for the report, and the refusals only the form makes.
+function formInput() {
+    const input = {};
+    const own = [];
+    for (const name of Object.keys(fields)) {
+        const text = form.elements[name].value;
+        input[name] = text;
+        const typed = unitOf(text);
+        if (!typed || name === 'sex') continue;
+        const unit = typed.unit.toLowerCase();
+        if (ownUnits[name].some((u) => u.toLowerCase() === unit)) {
+            input[name] = typed.number;
+        } else if (name === 'heightCm' && unit === 'm' && metres(text)) {
+            own.push({ field: name, reason: 'unit', check: [name], message: `${fields[name]}: write the height in centimetres (${metres(text)})` });
+        } else {
+            // A word the page does not know as a unit is the report's to refuse.
+            const known = Object.entries(otherUnits[name] ?? {}).find(([u]) => u.toLowerCase() === unit);
+            if (!known) continue;
+            own.push({
+                field: name, reason: 'unit', check: [name],
+                message: `${fields[name]}: write the ${fields[name].toLowerCase()} in ${fieldUnit[name]} ('${typed.unit}' is ${known[1]})`,
+            });
+        }
+    }
+    return { input, own };
+}
+
+// A height refused as not whole that reads as metres ("1,75"): said so.
+function inCentimetres(refusal, input) {
+    if (refusal.field !== 'heightCm' || refusal.reason !== 'not_whole') return refusal;
+    const cm = metres(input.heightCm);
+    return cm ? { ...refusal, message: `${fields.heightCm}: write the height in centimetres (${cm})` } : refusal;
+}
+
+// A measurement refused as a whole that the impedance alone explains: the
+// impedances the report accepts with the other inputs as they are (the
+// range's edges found by halving), and the refusal moved to that field.
+function impedanceAlone(refusals, input) {
+    const whole = refusals.filter(isWhole);
+    if (refusals.length !== whole.length || !whole.every((r) => r.check.includes('impedance'))) return refusals;
+    const { min, max } = reportDescription.ranges.impedance_ohm;
+    const accepts = (z) => {
+        try {
+            report({ ...input, impedance: z }, { decimalComma: true });
+            return true;
+        } catch {
+            return false;
+        }
+    };
+    const given = Number(input.impedance);
+    if (!Number.isInteger(given)) return refusals;
+    // An accepted impedance nearest the one given, on a grid as even in
+    // ratio as the range allows.
+    let near = null;
+    for (let k = 0; k <= 64; k++) {
+        const z = Math.round(min * (max / min) ** (k / 64));
+        if (accepts(z) && (near === null || Math.abs(Math.log(z / given)) < Math.abs(Math.log(near / given)))) near = z;
+    }
+    if (near === null) return refusals;
+    // The last accepted value from `inside` towards `outside`.
+    const edge = (inside, outside) => {
+        while (Math.abs(outside - inside) > 1) {
+            const middle = Math.trunc((inside + outside) / 2);
+            if (accepts(middle)) inside = middle;
+            else outside = middle;
+        }
+        return inside;
+    };
+    const low = accepts(min) ? min : edge(near, min);
+    const high = accepts(max) ? max : edge(near, max);
+    if (given >= low && given <= high) return refusals;
+    const side = given > high ? `more than the ${high} ohm` : `less than the ${low} ohm`;
+    return [{
+        field: 'impedance', reason: whole[0].reason, check: ['impedance'],
+        message: `${fields.impedance}: ${given} ohm is ${side} this sex, age, height and weight allow ` +
+            `(accepted with them: ${low} to ${high} ohm): ${whole[0].message.replace(/: check .*$/s, '')}`,
+    }];
+}
+
 form.addEventListener('submit', (event) => {
     event.preventDefault();
-    const input = {};
-    for (const name of Object.keys(fields)) input[name] = form.elements[name].value.trim();
+    const { input, own } = formInput();
     let refusals = [];
     let result;
     try {
         result = reportDisplay(input, { decimalComma: true, labels: fields });
     } catch (e) {
         if (!(e instanceof RangeError) || !e.refusals) throw e;
-        refusals = e.refusals;
+        refusals = impedanceAlone(e.refusals.map((r) => inCentimetres(r, input)), input);
     }
+    // The form's own refusals in place of the report's for those fields.
+    const order = (r) => (r.field in fields ? Object.keys(fields).indexOf(r.field) : Infinity);
+    refusals = [...own, ...refusals.filter((r) => !own.some((o) => o.field === r.field))].sort((a, b) => order(a) - order(b));
     showRefusals(refusals);
     if (refusals.length) {
         $('#figures').hidden = true;
@@ -107,5 +220,5 @@ export const profileLabels = { sex: fields.sex, age: fields.age, heightCm: field
  * history file that has no column for them.
  */
 export function formProfile() {
-    return Object.fromEntries(Object.keys(profileLabels).map((name) => [name, form.elements[name].value.trim()]));
+    return Object.fromEntries(Object.keys(profileLabels).map((name) => [name, form.elements[name].value]));
 }

@@ -1,36 +1,45 @@
-// A history file: every readable row's report, the weighings without an
-// impedance (their weight only), the rows left out with their line and
-// reason and the warnings beside them, a chart per figure, and the
-// computed history to download as `quorin batch` writes it (batch's own
-// writer, through the package). The file is read by the package's history
-// reader, as batch reads it: the delimiter and decimal commas found from
-// the file, its dates, pounds, and the form's sex, age (or birth date) and
-// height for what the file has no column for. Any failure clears what an
-// earlier file drew and says what happened.
-import { batchCsv, readHistory, reportDescription } from './algorithm-quorin/algorithm-quorin.js';
-import { instantOf } from './dates.js';
-import { trendChart } from './chart.js';
-import { figureOf, markExplanation } from './marks.js';
+// A history file: read by the package's history reader in a worker
+// (history-worker.js), as quorin batch reads it (the delimiter and
+// decimal commas found from the file, its dates, pounds, and the form's
+// sex, age or birth date and height for what the file has no column for),
+// with progress and a Cancel button; then drawn a chart per chosen figure
+// for a chosen period, person and weight unit. The rows left out are
+// listed with their line and reason, the warnings beside them, and the
+// computed history can be downloaded as batch writes it. Any failure
+// clears what an earlier file drew and says what happened.
+import { reportDescription } from './algorithm-quorin/algorithm-quorin.js';
+import { WEEK, firstAtOrAfter, trendChart } from './chart.js';
+import { dayLabel } from './dates.js';
+import { markExplanation } from './marks.js';
 import { formProfile, profileLabels, unitText } from './form.js';
 
 const $ = (selector) => document.querySelector(selector);
-// The most problems listed; the status line counts them all.
-const mostProblems = 200;
+const markNames = [undefined, 'age_gate', 'lower_bound', 'upper_bound'];
 
-// minSpan: the least change the vertical axis spans, so that a tenth of a
-// per cent does not fill a chart.
+// The weight is an input, not a figure: the page shows it to 0.1 kg. A
+// weighing without an impedance has one too. minSpan: the least change
+// the vertical axis spans, so that a tenth of a per cent does not fill a
+// chart.
+const minSpans = { weight_kg: 4, body_fat_rate: 6, muscle_rate: 6, body_water_rate: 6 };
 const trends = [
-    // The weight is an input, not a figure: the page shows it to 0.1 kg.
-    // A weighing without an impedance has one too.
-    {
-        key: 'weight_kg', title: 'weight', unit: unitText(reportDescription.ranges.weight_kg.unit), decimals: 1, minSpan: 4,
-        value: (r) => r.input.weight_kg,
-    },
-    ...[['body_fat_rate', 6], ['muscle_rate', 6], ['body_water_rate', 6]].map(([key, minSpan]) => ({
-        key, title: figureOf[key].label, unit: unitText(figureOf[key].unit), decimals: figureOf[key].decimals, minSpan,
-        value: (r) => r[key], mark: (r) => r.notes[key], explain: (mark) => markExplanation(key, mark),
-    })),
-];
+    { key: 'weight_kg', title: 'weight', unit: reportDescription.ranges.weight_kg.unit, decimals: 1 },
+    ...reportDescription.figures.map((f) => ({ key: f.key, title: f.label, unit: f.unit, decimals: f.decimals })),
+].map((t) => ({ ...t, minSpan: minSpans[t.key] ?? 0 }));
+const shownFirst = ['weight_kg', 'body_fat_rate', 'muscle_rate', 'body_water_rate'];
+
+// The display units of a weight (and of every mass): each unit's share of a kilogram.
+const POUND = 0.45359237;
+const weightUnits = {
+    kg: { scale: 1, decimals: 0 },
+    lb: { scale: 1 / POUND, decimals: 0 },
+    st: { scale: 1 / (14 * POUND), decimals: 2 },
+};
+
+const periods = {
+    week: (end) => end - WEEK,
+    month: (end) => { const d = new Date(end); d.setMonth(d.getMonth() - 1); return d.getTime(); },
+    year: (end) => { const d = new Date(end); d.setFullYear(d.getFullYear() - 1); return d.getTime(); },
+};
 
 // How the page reads a file: the form's values offered for what the file
 // lacks, and a date on every row, which places it in time.
@@ -45,144 +54,303 @@ const lackingText = {
 
 const plainDialect = "delimiter ',' (found from the header)";
 
-let computed = null;
-// The last file shown and the form's values it was read with: shown again
-// with the new ones when the view is opened after they changed (as when
-// the page asked for a value the file lacks).
+// The reading worker, made when a file is to be read; ended by Cancel.
+let worker = null;
+let asked = 0; // the id of the last message to the worker
+const waiting = new Map(); // id: what the answer does
+// The last file shown, the form's values it was read with and its rows.
 let last = null;
+let shown = null; // { name, file, options, history }
+const view = { period: 'all', end: null, unit: 'kg', person: 0, keys: new Set(shownFirst) };
+
+function ask(message, answer) {
+    if (!worker) {
+        worker = new Worker(new URL('./history-worker.js', import.meta.url), { type: 'module' });
+        worker.onmessage = ({ data }) => waiting.get(data.id)?.(data);
+        worker.onerror = (event) => {
+            event.preventDefault();
+            for (const answered of waiting.values()) answered({ type: 'failed', message: event.message || 'the reading stopped' });
+            waiting.clear();
+        };
+    }
+    const id = ++asked;
+    waiting.set(id, (data) => {
+        if (data.type !== 'progress') waiting.delete(id);
+        answer(data);
+    });
+    worker.postMessage({ ...message, id });
+}
 
 function clear() {
-    computed = null;
+    shown = null;
     $('#charts').replaceChildren();
     $('#history-problems').replaceChildren();
     $('#history-download').disabled = true;
+    $('#history-view').hidden = true;
 }
 
 const count = (n, one, many) => `${n} ${n === 1 ? one : many}`;
 const listed = (words) => (words.length < 2 ? words.join('') : `${words.slice(0, -1).join(', ')} and ${words.at(-1)}`);
+const megabytes = (bytes) => (bytes >= 1e6 ? `${(bytes / 1e6).toFixed(1)} MB` : `${Math.ceil(bytes / 1e3)} kB`);
 
-// The file (its bytes) read by the package's history reader, as quorin
-// batch reads it (the same rows accepted, the same lines and messages),
-// each reported row and weighing placed by its date.
-function compute(bytes, options) {
-    let history;
-    try {
-        history = readHistory(bytes, { ...options, datesRequired: true });
-    } catch (e) {
-        if (!(e instanceof RangeError)) throw e;
-        // What the form can give, first: the reader's message then names
-        // what is left.
-        if (e.lacking?.length) return { problems: e.lacking.map((key) => ({ line: 1, reason: lackingText[key] })) };
-        const [, line, reason] = /^line (\d+): (.*)$/s.exec(e.message) ?? [null, 1, e.message];
-        return { problems: [{ line: Number(line), reason }] };
-    }
-    if (history.dateColumn === null) {
-        return {
-            problems: [{
-                line: 1,
-                reason: "no column 'date' in the header: the page places each row by its date (a column named date, datetime or timestamp)",
-            }],
-        };
-    }
-    const reported = [];
-    const problems = [];
-    for (const row of history.rows) {
-        if (row.kind === 'refused') {
-            problems.push({ line: row.line, reason: row.problem });
-            continue;
-        }
-        if (row.warning) problems.push({ line: row.line, reason: `warning: ${row.warning}`, warning: true });
-        reported.push({ line: row.line, date: instantOf(row.date), report: row.report, weighing: row.kind === 'weighing' });
-    }
-    reported.sort((a, b) => a.date - b.date);
-    problems.sort((a, b) => a.line - b.line);
-    return { reported, problems, dialect: history.dialect, profile: history.profile };
+function showProgress(done, total) {
+    const box = $('#history-progress');
+    box.hidden = false;
+    const bar = $('#history-progress-bar');
+    bar.max = Math.max(total, 1);
+    bar.value = done;
+    $('#history-progress-text').textContent = `${Math.floor((100 * done) / Math.max(total, 1))} % of ${megabytes(total)} read`;
 }
 
-function draw(name, bytes, options, { reported = [], problems, dialect = plainDialect, profile = [] }) {
-    const weighings = reported.filter((r) => r.weighing).length;
-    const warnings = problems.filter((p) => p.warning).length;
-    const leftOut = problems.length - warnings;
-    const counts = [count(reported.length - weighings, 'measurement', 'measurements')];
+function problemItems(problems, more) {
+    const items = problems.map(({ line, reason, warning }) =>
+        Object.assign(document.createElement('li'), { textContent: `line ${line}: ${reason}`, className: warning ? 'warning' : '' }));
+    if (more > 0) items.push(Object.assign(document.createElement('li'), { textContent: `and ${count(more, 'more', 'more')}` }));
+    return items;
+}
+
+function nothingToDraw(name, problems) {
+    $('#history-problems').replaceChildren(...problemItems(problems, 0));
+    $('#history-status').textContent = `${name}: nothing to draw, ` +
+        (problems.length === 1 ? 'one problem listed below' : `${problems.length} problems listed below`);
+}
+
+// The rows of the person chosen: the worker sorted them by person, then
+// time, so each person's are one range [from, to) of the columns.
+function personRange(history) {
+    if (!history.ranges || history.people.length < 2) return [0, history.length];
+    return history.ranges[view.person];
+}
+
+// A turn for the page between slices of work: scheduler.yield where the
+// browser has it, else a message to itself (no 4 ms clamp of setTimeout).
+const channel = new MessageChannel();
+const turns = [];
+channel.port1.onmessage = () => turns.shift()?.();
+const nextTask = () => globalThis.scheduler?.yield?.() ?? new Promise((done) => {
+    turns.push(done);
+    channel.port2.postMessage(null);
+});
+let drawing = 0;
+
+// The charts of the chosen figures over the chosen period, one task a
+// chart so that the page answers in between.
+async function drawCharts() {
+    const { history } = shown;
+    const [first, after] = personRange(history);
+    const drawn = ++drawing;
+    const { time } = history;
+    const latest = time[after - 1];
+    const end = Math.min(view.end ?? latest, latest);
+    const start = view.period === 'all' ? time[first] : periods[view.period](end);
+    const from = firstAtOrAfter(time, start, first, after);
+    const to = firstAtOrAfter(time, end + 1, first, after);
+    const pause = async () => {
+        await nextTask();
+        return drawn === drawing;
+    };
+    const units = weightUnits[view.unit];
+    const figures = [];
+    for (const t of trends.filter((trend) => view.keys.has(trend.key))) {
+        const inKg = t.unit === 'kg';
+        const chart = await trendChart({
+            key: t.key, title: t.title, decimals: inKg ? Math.max(t.decimals, units.decimals) : t.decimals,
+            unit: inKg ? view.unit : unitText(t.unit), scale: inKg ? units.scale : 1, minSpan: t.minSpan,
+            time, value: t.key === 'weight_kg' ? history.weight : history.figures[t.key],
+            mark: t.key === 'weight_kg' ? null : history.marks[t.key], markName: (code) => markNames[code],
+            explain: (mark) => markExplanation(t.key, mark), since: first, from, to, t0: start, t1: end, onKey: moveWith, pause,
+        });
+        if (!chart) return false;
+        figures.push(chart);
+        await nextTask();
+        if (drawn !== drawing) return false;
+    }
+    $('#charts').replaceChildren(...figures);
+    const span = view.period === 'all' ? 'all of the history' : `${dayLabel(new Date(start), true)} to ${dayLabel(new Date(end), true)}`;
+    $('#history-period-shown').textContent = `Shown: ${span}`;
+    return true;
+}
+
+// PageUp and PageDown move the period by its length, ↑ and ↓ by a week.
+function moveWith(event) {
+    const { history } = shown ?? {};
+    if (!history) return;
+    const [first, after] = personRange(history);
+    const { time } = history;
+    const latest = time[after - 1];
+    if (view.period === 'all') view.period = 'month';
+    const end = Math.min(view.end ?? latest, latest);
+    const back = end - periods[view.period](end);
+    const step = { PageUp: -back, PageDown: back, ArrowUp: -WEEK, ArrowDown: WEEK }[event.key];
+    view.end = Math.max(time[first], Math.min(latest, end + step));
+    pressPeriod();
+    const key = event.target.closest('figure')?.dataset.key;
+    drawCharts().then((done) => {
+        if (done && key) document.querySelector(`figure.trend[data-key=${key}] svg`)?.focus();
+    });
+}
+
+function pressPeriod() {
+    for (const button of document.querySelectorAll('#history-periods button')) {
+        button.setAttribute('aria-pressed', String(button.dataset.period === view.period));
+    }
+}
+
+async function draw(name, file, options, history) {
+    const { length, weighings, problems, refused, warnings, dialect = plainDialect, profile = [], people } = history;
+    const counts = [count(length - weighings, 'measurement', 'measurements')];
     if (weighings) counts.push(count(weighings, 'weighing without impedance', 'weighings without impedance'));
-    if (leftOut) counts.push(count(leftOut, 'row left out', 'rows left out'));
+    if (refused) counts.push(count(refused, 'row left out', 'rows left out'));
     if (warnings) counts.push(count(warnings, 'warning', 'warnings'));
     const how = [];
     if (dialect !== plainDialect) how.push(`read with ${dialect}`);
     if (profile.length) how.push(`${listed(profile.map((key) => profileLabels[key]))} from the form`);
+    if (people.length > 1) how.push(`${count(people.length, 'person', 'people')} in column ${history.personColumn}`);
     const status = `${name}: ${counts.join(', ')}${how.map((h) => `; ${h}`).join('')}`;
-
-    const items = problems.slice(0, mostProblems).map(({ line, reason, warning }) =>
-        Object.assign(document.createElement('li'), { textContent: `line ${line}: ${reason}`, className: warning ? 'warning' : '' }));
-    if (problems.length > mostProblems) {
-        items.push(Object.assign(document.createElement('li'), { textContent: `and ${problems.length - mostProblems} more` }));
-    }
-    $('#history-problems').replaceChildren(...items);
-    if (reported.length === 0) {
+    $('#history-problems').replaceChildren(...problemItems(problems, refused + warnings - problems.length));
+    if (length === 0) {
         $('#history-status').textContent = `${name}: nothing to draw, ` +
-            (problems.length === 1 ? 'one problem listed below' : `${problems.length} problems listed below`);
+            (problems.length === 1 ? 'one problem listed below' : `${refused + warnings} problems listed below`);
         return;
     }
-    $('#charts').replaceChildren(...trends.map((t) => trendChart({
-        ...t,
-        rows: reported.map((row) => ({ date: row.date, value: t.value(row.report), mark: t.mark?.(row.report) })),
-        explain: t.explain ?? (() => ''),
-    })));
-    computed = { name, bytes, options };
+    shown = { name, file, options, history };
+    // The people with a row to draw, in the order the file names them.
+    const chooser = $('#history-person');
+    const drawable = people.map((person, p) => [person, p]).filter(([, p]) => !history.ranges || history.ranges[p][1] > history.ranges[p][0]);
+    chooser.replaceChildren(...drawable.map(([person, p]) => Object.assign(document.createElement('option'), { value: String(p), textContent: person || '(no name)' })));
+    view.person = drawable[0]?.[1] ?? 0;
+    // A new file is shown whole.
+    view.period = 'all';
+    view.end = null;
+    pressPeriod();
+    $('#history-person-field').hidden = drawable.length < 2;
+    $('#history-view').hidden = false;
+    if (!(await drawCharts())) return;
     $('#history-download').disabled = false;
     $('#history-status').textContent = status;
 }
 
-async function show(name, read) {
-    clear();
-    $('#history-status').textContent = `${name}: reading…`;
-    try {
-        const bytes = new Uint8Array(await read());
-        const options = readOptions();
-        last = { name, bytes, profile: JSON.stringify(formProfile()) };
-        draw(name, bytes, options, compute(bytes, options));
-    } catch (e) {
-        clear();
-        $('#history-status').textContent = `${name} could not be shown: ${e.message}`;
-    }
+function finish() {
+    $('#history-progress').hidden = true;
 }
 
+function show(name, file) {
+    clear();
+    $('#history-status').textContent = `${name}: reading…`;
+    showProgress(0, file.size);
+    const options = readOptions();
+    last = { name, file, profile: JSON.stringify(formProfile()) };
+    ask({ type: 'read', file, options }, (answer) => {
+        if (answer.type === 'progress') {
+            showProgress(answer.done, answer.total);
+            return;
+        }
+        finish();
+        if (answer.type === 'read') {
+            draw(name, file, options, answer.history).catch((e) => {
+                clear();
+                $('#history-status').textContent = `${name} could not be shown: ${e.message}`;
+            });
+        } else if (answer.type === 'refused') {
+            // What the form can give, first: the reader's message then names
+            // what is left.
+            if (answer.lacking?.length) {
+                nothingToDraw(name, answer.lacking.map((key) => ({ line: 1, reason: lackingText[key] })));
+                return;
+            }
+            const [, line, reason] = /^line (\d+): (.*)$/s.exec(answer.message) ?? [null, 1, answer.message];
+            nothingToDraw(name, [{ line: Number(line), reason }]);
+        } else {
+            $('#history-status').textContent = `${name} could not be shown: ${answer.message}`;
+        }
+    });
+}
+
+// Cancel: the worker is ended, whatever it was doing.
+$('#history-cancel').addEventListener('click', () => {
+    worker?.terminate();
+    worker = null;
+    waiting.clear();
+    finish();
+    clear();
+    if (last) $('#history-status').textContent = `${last.name}: reading cancelled`;
+    last = null;
+});
+
 $('#show-history').addEventListener('click', () => {
-    if (last && JSON.stringify(formProfile()) !== last.profile) show(last.name, () => last.bytes);
+    if (last && JSON.stringify(formProfile()) !== last.profile) show(last.name, last.file);
 });
 
 $('#history-file').addEventListener('change', (event) => {
     const [file] = event.target.files;
-    if (file) show(file.name, () => file.arrayBuffer());
+    if (file) show(file.name, file);
 });
 
-$('#history-sample').addEventListener('click', () => show('sample-history.csv', async () => {
-    const response = await fetch('sample-history.csv');
-    if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
-    const bytes = await response.arrayBuffer();
-    // The file input names what is shown.
-    const files = new DataTransfer();
-    files.items.add(new File([bytes], 'sample-history.csv', { type: 'text/csv' }));
-    $('#history-file').files = files.files;
-    return bytes;
+$('#history-sample').addEventListener('click', async () => {
+    const name = 'sample-history.csv';
+    try {
+        const response = await fetch(name);
+        if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
+        const file = new File([await response.arrayBuffer()], name, { type: 'text/csv' });
+        // The file input names what is shown.
+        const files = new DataTransfer();
+        files.items.add(file);
+        $('#history-file').files = files.files;
+        show(name, file);
+    } catch (e) {
+        clear();
+        $('#history-status').textContent = `${name} could not be shown: ${e.message}`;
+    }
+});
+
+for (const button of document.querySelectorAll('#history-periods button')) {
+    button.addEventListener('click', () => {
+        view.period = button.dataset.period;
+        view.end = null;
+        pressPeriod();
+        if (shown) drawCharts();
+    });
+}
+$('#history-unit').addEventListener('change', (event) => {
+    view.unit = event.target.value;
+    if (shown) drawCharts();
+});
+$('#history-person').addEventListener('change', (event) => {
+    view.person = Number(event.target.value);
+    view.end = null;
+    if (shown) drawCharts();
+});
+
+// The figure chooser: a box for each figure, the weight first.
+$('#history-figures').append(...trends.map((t) => {
+    const label = document.createElement('label');
+    const box = Object.assign(document.createElement('input'), { type: 'checkbox', value: t.key, checked: view.keys.has(t.key) });
+    box.addEventListener('change', () => {
+        if (box.checked) view.keys.add(t.key);
+        else view.keys.delete(t.key);
+        if (shown) drawCharts();
+    });
+    label.append(box, ` ${t.title}`);
+    return label;
 }));
 
 // What quorin batch writes for the file, given what the page took from
 // the form: every row it reports (a row without a readable date too:
-// batch needs none).
+// batch needs none). Made in the worker.
 $('#history-download').addEventListener('click', () => {
-    if (!computed) return;
-    let figures;
-    try {
-        figures = batchCsv(computed.bytes, computed.options);
-    } catch (e) {
-        $('#history-status').textContent = `${computed.name}: the figures cannot be downloaded: ${e.message}`;
-        return;
-    }
-    const url = URL.createObjectURL(new Blob([figures], { type: 'text/csv' }));
-    const link = Object.assign(document.createElement('a'), {
-        href: url, download: computed.name.replace(/(\.csv)?$/i, '-figures.csv'),
+    if (!shown) return;
+    const { name, file, options } = shown;
+    $('#history-download').disabled = true;
+    ask({ type: 'download', file, options }, (answer) => {
+        $('#history-download').disabled = false;
+        if (answer.type !== 'download') {
+            $('#history-status').textContent = `${name}: the figures cannot be downloaded: ${answer.message}`;
+            return;
+        }
+        const url = URL.createObjectURL(answer.blob);
+        const link = Object.assign(document.createElement('a'), { href: url, download: name.replace(/(\.csv)?$/i, '-figures.csv') });
+        link.click();
+        setTimeout(() => URL.revokeObjectURL(url), 1000);
     });
-    link.click();
-    setTimeout(() => URL.revokeObjectURL(url), 1000);
 });
+

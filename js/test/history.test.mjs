@@ -202,9 +202,13 @@ test('each row\'s date as written and its instant; datesRequired refuses a row w
         const written = new TextDecoder().decode(quorin.batchCsv(text, { datesRequired: true })).trimEnd().split('\n');
         assert.equal(written.length, 1 + dates.length + 1);
     }
-    // Without a date column nothing is required of the rows.
-    const undated = quorin.readHistory('sex,age,height_cm,weight_kg,impedance\nmale,30,175,70,500\n', { datesRequired: true });
-    assert.deepEqual([undated.dateColumn, undated.rows[0].kind], [null, 'reported']);
+    // Without a date column the header itself is refused; the download,
+    // needing no dates, is written.
+    const undated = 'sex,age,height_cm,weight_kg,impedance\nmale,30,175,70,500\n';
+    assert.throws(() => quorin.readHistory(undated, { datesRequired: true }), (error) => error instanceof RangeError &&
+        error.message === "line 1: no column 'date' in the header (a history needs the date of each row: date, datetime or timestamp)");
+    assert.equal(quorin.readHistory(undated).dateColumn, null);
+    assert.equal(new TextDecoder().decode(quorin.batchCsv(undated, { datesRequired: true })).split('\n').length, 3);
 });
 
 test('the delimiter given in place of the one found, and the options refused', () => {
@@ -224,4 +228,44 @@ test('the delimiter given in place of the one found, and the options refused', (
     }
     assert.throws(() => quorin.readHistory(semicolons, null), TypeError);
     assert.throws(() => quorin.batchCsv(semicolons, { weightUnit: 'g' }), /^RangeError: batchCsv: weightUnit/);
+});
+
+test('openHistory reads a block of rows at a time, as columns, with the people of a person column', async () => {
+    // More rows than a block holds, two people, a refused row and a weighing.
+    const lines = ['date,name,sex,age,height_cm,weight_kg,impedance'];
+    const count = 10000;
+    for (let i = 0; i < count; i++) {
+        const day = new Date(Date.UTC(2000, 0, 1) + i * 3600000).toISOString().slice(0, 16);
+        const impedance = i === 7 ? '' : i === 9 ? 'x' : String(500 + (i % 9));
+        lines.push(`${day}Z,${i % 3 ? 'Ann' : 'Ben'},female,40,165,${60 + (i % 10) / 10},${impedance}`);
+    }
+    const text = `${lines.join('\n')}\n`;
+    const whole = quorin.readHistory(text);
+    for (const input of [text, new Blob([text])]) {
+        const opened = quorin.openHistory(input);
+        const history = input instanceof Blob ? await opened : opened;
+        assert.deepEqual([history.personColumn, history.dateColumn, history.bytes, history.dialect], ['name', 'date', text.length, null]);
+        let [r, blocks, done] = [0, 0, 0];
+        for (let block = history.next(); block; block = history.next()) {
+            blocks++;
+            assert.ok(history.bytesDone() > done && history.bytesDone() <= text.length);
+            done = history.bytesDone();
+            const fat = block.figure('body_fat_rate');
+            for (let k = 0; k < block.count; k++, r++) {
+                const row = whole.rows[r];
+                assert.equal(['reported', 'weighing', 'refused'][block.kind[k]], row.kind);
+                assert.equal(block.line[k], row.line);
+                assert.equal(block.unixMs[k], row.date.unixMs);
+                assert.equal(history.people()[block.person[k]], row.fields.name);
+                if (row.kind === 'refused') assert.equal(block.problem(k), row.problem);
+                else assert.ok(sameBits(fat[k], row.report.body_fat_rate ?? NaN), `row ${r}`);
+            }
+        }
+        assert.deepEqual([r, blocks > 1, history.people(), history.dialect], [count, true, ['Ben', 'Ann'], "delimiter ',' (found from the header)"]);
+        history.close();
+    }
+    // One history open at a time: opening another closes the first.
+    const first = quorin.openHistory(text);
+    quorin.openHistory(text).close();
+    assert.throws(() => first.next(), /another history was opened since/);
 });

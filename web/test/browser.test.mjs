@@ -69,6 +69,14 @@ before(async () => {
         if (!request.url().startsWith(`${server.url}/`)) external.push(request.url());
     });
     page.on('pageerror', (error) => pageErrors.push(String(error)));
+    // Every task of the page's main thread longer than 50 ms, as the
+    // browser's long-task observer reports them.
+    await page.evaluateOnNewDocument(() => {
+        window.longTasks = [];
+        new PerformanceObserver((list) => {
+            for (const entry of list.getEntries()) window.longTasks.push(Math.round(entry.duration));
+        }).observe({ type: 'longtask' });
+    });
     await page.goto(`${server.url}/index.html`, { waitUntil: 'load' });
     await page.waitForSelector('#figures tbody tr');
 });
@@ -257,8 +265,19 @@ function historyFile(name, text) {
     return file;
 }
 
+// The page's main thread is never blocked for more than 100 ms while it
+// reads and draws a history.
+const mostBlocked = 100;
+const forgetLongTasks = () => page.evaluate(() => { window.longTasks.length = 0; });
+async function assertNeverBlocked(where) {
+    const tasks = await page.evaluate(() => window.longTasks);
+    assert.ok(tasks.every((ms) => ms <= mostBlocked), `${where}: tasks of ${tasks.join(', ')} ms on the main thread`);
+    return tasks;
+}
+
 async function loadHistory(path) {
     await page.click('#show-history');
+    await forgetLongTasks();
     const name = path.split('/').pop();
     const input = await page.$('#history-file');
     await page.$eval('#history-status', (e) => { e.textContent = ''; });
@@ -268,7 +287,8 @@ async function loadHistory(path) {
     await page.waitForFunction((n) => {
         const status = document.querySelector('#history-status').textContent;
         return status.startsWith(n) && !status.endsWith('reading…');
-    }, { timeout: 60000 }, name);
+    }, { timeout: 120000 }, name);
+    await assertNeverBlocked(`reading ${name}`);
     return page.$eval('#history-status', (e) => e.textContent);
 }
 
@@ -282,14 +302,15 @@ const charts = () => page.$$eval('figure.trend', (figures) => figures.map((f) =>
     markers: Number(f.dataset.markers ?? 0),
     vertices: Number(f.dataset.vertices ?? 0),
     summary: f.querySelector('.summary').textContent,
-    ticks: [...f.querySelectorAll('svg text.axis[text-anchor=middle]')].map((t) => t.textContent),
+    ticks: [...f.querySelectorAll('svg text[data-tick]')].map((t) => t.textContent),
     note: f.querySelector('.marked-note')?.textContent ?? null,
 })));
 
 // An SVG element has focus(), though puppeteer's focus wants HTML.
 const focusChart = (key) => page.$eval(`figure.trend[data-key=${key}] svg`, (svg) => svg.focus());
 
-const chartKeys = ['weight_kg', 'body_fat_rate', 'muscle_rate', 'body_water_rate'];
+// The charts drawn first: the weight, then three figures in the report's order.
+const chartKeys = ['weight_kg', 'body_fat_rate', 'body_water_rate', 'muscle_rate'];
 
 test('the sample history: dated ticks, the change since the first day, a readout, the file named', async () => {
     await page.click('#show-history');
@@ -299,7 +320,7 @@ test('the sample history: dated ticks, the change since the first day, a readout
     assert.match(await page.$eval('#history-status', (e) => e.textContent), /^sample-history.csv: 24 measurements$/);
     const shown = await charts();
     assert.deepEqual(shown.map((c) => [c.key, c.rows, c.measured, c.vertices]), chartKeys.map((k) => [k, 24, 24, 24]));
-    assert.equal(shown[0].summary, '77.5 kg on 15 Jun, −6.5 kg since 5 Jan');
+    assert.equal(shown[0].summary, '77.5 kg on 15 Jun; 7 days: −0.3 kg; 30 days: −1.7 kg; since 5 Jan: −6.5 kg');
     assert.deepEqual(shown.map((c) => c.ticks), chartKeys.map(() => ['Feb 2026', 'Mar', 'Apr', 'May', 'Jun']));
 
     // The arrow keys walk the rows; the pointer reads the nearest one.
@@ -364,7 +385,7 @@ test('a child\'s history: the age gate\'s defaults are squares outside the line,
         assert.deepEqual([c.rows, c.marked, c.measured, c.vertices], [208, gated, 208 - gated, 208 - gated], key);
         assert.ok(c.markers > 0, key);
         assert.match(c.note, new RegExp(`^${gated} values are the formula's default or a limit, not a measurement`), key);
-        assert.match(c.summary, /since 29 Dec 2025$/, key); // the first week at 10
+        assert.match(c.summary, /; since 29 Dec 2025: [−+]\d/, key); // the first week at 10
     }
     assert.equal(byKey.weight_kg.marked, 0);
     const square = await page.$eval('figure.trend[data-key=body_fat_rate] rect.marked title', (t) => t.textContent);
@@ -420,7 +441,7 @@ test('only ISO 8601 dates are read, by the history reader; the others are refuse
             '(a time after it if wanted: YYYY-MM-DD HH:MM or YYYY-MM-DDTHH:MM:SS+01:00)');
         assert.equal(problems[2], "line 5: date: '2026-02-30' names no real day or time");
         const [weight] = await charts();
-        assert.equal(weight.summary, '80.0 kg on 7 Jan 2026, no change since 29 Feb 2024');
+        assert.equal(weight.summary, '80.0 kg on 7 Jan 2026; 7 days: no change; 30 days: no change; since 29 Feb 2024: no change');
         await focusChart('weight_kg');
         await page.keyboard.press('End');
         const readout = () => page.$eval('figure.trend[data-key=weight_kg] .readout', (e) => e.textContent);
@@ -463,10 +484,20 @@ test('150,000 rows: no page error, the line thinned to the chart\'s width, every
         assert.ok(c.vertices > 100 && c.vertices <= 4 * 270, `${c.key}: ${c.vertices} vertices`);
     }
     console.log(`# ${rows} rows read, reported and drawn in ${took} ms; ${shown.map((c) => c.vertices).join(', ')} vertices`);
+    // Beside quorin batch on the same file in the same run: all its jobs, and one.
+    const batchTime = (...options) => {
+        const began = process.hrtime.bigint();
+        const run = spawnSync(setting('QUORIN_TOOL'), ['batch', '--quiet', ...options, file], { stdio: ['ignore', 'ignore', 'pipe'] });
+        assert.equal(run.status, 0, String(run.stderr));
+        return Number(process.hrtime.bigint() - began) / 1e6;
+    };
+    const [all, one] = [batchTime(), batchTime('--jobs', '1')];
+    console.log(`# the page: ${(took / all).toFixed(2)} times quorin batch (${Math.round(all)} ms), ` +
+        `${(took / one).toFixed(2)} times batch --jobs 1 (${Math.round(one)} ms); at most 2 times batch: ${took <= 2 * all ? 'MET' : 'MISSED'}`);
     await snapshots('history-big');
 
     // A file that cannot be drawn takes the old charts away and says why.
-    const bad = await loadHistory(historyFile('no-columns.csv', 'when,weight\n2026-01-01,80\n'));
+    const bad = await loadHistory(historyFile('no-columns.csv', 'date,weight\n2026-01-01,80\n'));
     assert.equal(bad, 'no-columns.csv: nothing to draw, one problem listed below');
     assert.deepEqual(await problemsShown(), [
         "line 1: no column 'impedance' in the header (it needs sex, age, height_cm, weight_kg or weight_lb, and " +
@@ -574,7 +605,7 @@ test('the shared history files through the file input, with no option set but th
             const header = c.file.split(/\r?\n/)[0].split(/[,;\t]/).map((n) => n.trim().toLowerCase());
             if (!header.some((n) => ['date', 'datetime', 'timestamp'].includes(n))) {
                 assert.equal(status, drawnNothing, c.name);
-                assert.match(problems[0], /^line 1: no column 'date' in the header: the page places each row by its date/, c.name);
+                assert.equal(problems[0], "line 1: no column 'date' in the header (a history needs the date of each row: date, datetime or timestamp)", c.name);
                 assert.deepEqual(await charts(), [], c.name);
                 continue;
             }
@@ -634,9 +665,9 @@ async function assertDownload(file, options, batchStatus) {
     const saved = join(work, 'downloads', file.split('/').pop().replace(/\.csv$/, '-figures.csv'));
     rmSync(saved, { force: true });
     await page.click('#history-download');
-    for (let i = 0; i < 100 && !existsSync(saved); i++) await new Promise((done) => setTimeout(done, 50));
+    for (let i = 0; i < 1200 && !existsSync(saved); i++) await new Promise((done) => setTimeout(done, 50));
     assert.ok(existsSync(saved), `nothing in ${readdirSync(join(work, 'downloads'))}`);
-    const native = spawnSync(setting('QUORIN_TOOL'), ['batch', '--quiet', '--replace-figures', ...options, file]);
+    const native = spawnSync(setting('QUORIN_TOOL'), ['batch', '--quiet', '--replace-figures', ...options, file], { maxBuffer: 2 ** 31 });
     assert.equal(native.status, batchStatus, String(native.stderr));
     assert.ok(readFileSync(saved).equals(native.stdout), `${file}: the download differs from quorin batch's output`);
 }
@@ -671,17 +702,226 @@ test('weighings are drawn in the weight chart and counted apart; a record over s
         assert.deepEqual(await page.$$eval('#history-problems li', (items) => items.map((i) => i.className)), ['warning', '']);
         const shown = await charts();
         assert.deepEqual(shown.map((c) => [c.key, c.rows]), chartKeys.map((key) => [key, key === 'weight_kg' ? 9 : 7]));
-        assert.equal(shown[0].summary, '59.3 kg on 23 Mar, −2.1 kg since 5 Jan');
+        assert.equal(shown[0].summary, '59.3 kg on 23 Mar; 7 days: −0.2 kg; 30 days: −1.6 kg; since 5 Jan: −2.1 kg');
         await focusChart('weight_kg');
         await page.keyboard.press('Home');
         await page.keyboard.press('ArrowRight');
         assert.equal(await page.$eval('figure.trend[data-key=weight_kg] .readout', (e) => e.textContent), '12 Jan 2026 07:05: 61.1 kg');
-        await snapshots('history-weighings');
+        await snapshots('history-semicolons-profile');
         await assertAccessible('a history with weighings and a warning');
         await assertDownload(file, ['--sex', 'female', '--height', '163', '--birth-date', '1990-05-17'], 1);
     } finally {
         await setProfile();
     }
+});
+
+test('a unit typed after the number is read when it is the field\'s, named when it is not; metres are answered in centimetres', async () => {
+    const person = { sex: 'male', age: 30, heightCm: 175, weightKg: 70, impedance: 500 };
+    await fillForm(person);
+    const plain = await shownRows();
+    // [what is typed, the fields refused with their messages]
+    const cases = [
+        [{ weightKg: '70 kg', heightCm: '175cm', impedance: '500 Ω', age: '30 years' }, []],
+        [{ impedance: '500\u2126', weightKg: '70\u00a0kg' }, []],
+        [{ weightKg: '154 lb' }, [['weightKg', "Weight: write the weight in kg ('lb' is pounds)."]]],
+        [{ weightKg: '11 st', heightCm: '69 in' }, [
+            ['heightCm', "Height: write the height in cm ('in' is inches)."],
+            ['weightKg', "Weight: write the weight in kg ('st' is stone)."]]],
+        [{ heightCm: '1,75' }, [['heightCm', 'Height: write the height in centimetres (175).']]],
+        [{ heightCm: '1.8 m' }, [['heightCm', 'Height: write the height in centimetres (180).']]],
+        [{ weightKg: '70 kilos' }, [['weightKg', "Weight: '70 kilos' is not a number."]]],
+    ];
+    for (const [typed, refused] of cases) {
+        await fillForm(person, typed);
+        assert.deepEqual(await fieldErrors(), refused, JSON.stringify(typed));
+        if (refused.length === 0) assert.deepEqual(await shownRows(), plain, JSON.stringify(typed));
+        else assert.equal(await page.evaluate(() => document.activeElement.name), refused[0][0], JSON.stringify(typed));
+    }
+});
+
+test('an impedance no person of these inputs has is refused beside the impedance, with the range that is', async () => {
+    await fillForm({ sex: 'male', age: 30, heightCm: 175, weightKg: 70, impedance: 2764 });
+    const errors = await fieldErrors();
+    assert.deepEqual(errors.map(([name]) => name), ['impedance']);
+    const [, message] = errors[0];
+    const [, high] = /^Impedance: 2764 ohm is more than the (\d+) ohm this sex, age, height and weight allow \(accepted with them: \d+ to \1 ohm\): basal metabolic rate comes out at -?\d+ kcal\/day, below 0, which no person has\.$/.exec(message) ?? [];
+    assert.ok(high, message);
+    assert.equal(await page.evaluate(() => document.activeElement.name), 'impedance');
+    // The edge is the report's own: accepted there, refused one above.
+    await fillForm({ sex: 'male', age: 30, heightCm: 175, weightKg: 70, impedance: Number(high) });
+    assert.deepEqual(await fieldErrors(), []);
+    await fillForm({ sex: 'male', age: 30, heightCm: 175, weightKg: 70, impedance: Number(high) + 1 });
+    assert.deepEqual((await fieldErrors()).map(([name]) => name), ['impedance']);
+    await snapshots('form-impedance');
+    await assertAccessible('the form with an impedance out of the person\'s range');
+    await fillForm({ sex: 'male', age: 30, heightCm: 175, weightKg: 70, impedance: 500 });
+});
+
+const readout = (key) => page.$eval(`figure.trend[data-key=${key}] .readout`, (e) => e.textContent);
+const pressed = () => page.$eval('#history-periods [aria-pressed=true]', (b) => b.dataset.period);
+
+test('periods, the keys that move them, the weight units and the figure chooser', async () => {
+    await page.click('#show-history');
+    await forgetLongTasks();
+    await page.click('#history-sample');
+    await page.waitForFunction(() => /^sample-history\.csv: 24/.test(document.querySelector('#history-status').textContent));
+    // The sample: a weighing every Monday from 5 Jan to 15 Jun 2026.
+    for (const [period, rows, from] of [['week', 2, '8 Jun'], ['month', 5, '18 May'], ['year', 24, '5 Jan'], ['all', 24, '5 Jan']]) {
+        await page.click(`#history-periods button[data-period=${period}]`);
+        await page.waitForFunction((n) => document.querySelector('figure.trend')?.dataset.rows === String(n) &&
+            document.querySelectorAll('figure.trend').length === 4, {}, rows);
+        const [weight] = await charts();
+        assert.equal(await pressed(), period);
+        assert.match(weight.summary, new RegExp(`^77\\.5 kg on 15 Jun; 7 days: −0\\.3 kg; 30 days: −1\\.7 kg; since ${from}: `), period);
+    }
+    await page.click('#history-periods button[data-period=month]');
+    await page.waitForFunction(() => document.querySelector('figure.trend').dataset.rows === '5');
+    assert.deepEqual((await charts())[0].ticks, ['15 May', '22 May', '29 May', '5 Jun', '12 Jun']);
+    assert.equal(await page.$eval('#history-period-shown', (e) => e.textContent), 'Shown: 15 May 2026 to 15 Jun 2026');
+    await snapshots('history-month');
+    await assertAccessible('the month view');
+    // Page Up: the month before; ↓: a week later; End: its last row.
+    await focusChart('weight_kg');
+    await page.keyboard.press('PageUp');
+    await page.waitForFunction(() => document.querySelector('#history-period-shown').textContent === 'Shown: 15 Apr 2026 to 15 May 2026');
+    assert.equal(await page.evaluate(() => document.activeElement.closest('figure')?.dataset.key), 'weight_kg');
+    await page.keyboard.press('ArrowDown');
+    await page.waitForFunction(() => document.querySelector('#history-period-shown').textContent === 'Shown: 22 Apr 2026 to 22 May 2026');
+    await page.keyboard.press('End');
+    assert.equal(await readout('weight_kg'), '18 May 2026: 78.9 kg');
+    await page.keyboard.press('PageDown');
+    await page.keyboard.press('PageDown');
+    await page.waitForFunction(() => document.querySelector('#history-period-shown').textContent === 'Shown: 15 May 2026 to 15 Jun 2026');
+
+    // The weight (and every mass) in pounds or stone, from the same bits.
+    for (const [unit, shown] of [['lb', '170.9 lb'], ['st', '12.20 st'], ['kg', '77.5 kg']]) {
+        await page.select('#history-unit', unit);
+        await page.waitForFunction((u) => document.querySelector('figure.trend h2').textContent === `weight (${u})`, {}, unit);
+        assert.ok((await charts())[0].summary.startsWith(`${shown} on 15 Jun`), unit);
+    }
+
+    // Every figure of the report can be drawn.
+    const offered = await page.$$eval('#history-figures input', (boxes) => boxes.map((b) => b.value));
+    assert.deepEqual(offered, ['weight_kg', ...description.figures.map((f) => f.key)]);
+    await page.click('.figures-chooser summary');
+    for (const key of ['bmi', 'visceral_fat_index', 'bmr_kcal', 'body_age', 'bone_mass_kg']) await page.click(`#history-figures input[value=${key}]`);
+    await page.click('#history-figures input[value=muscle_rate]');
+    await page.waitForFunction(() => document.querySelectorAll('figure.trend').length === 8);
+    assert.deepEqual((await charts()).map((c) => c.key), ['weight_kg', 'bmi', 'body_fat_rate', 'body_water_rate', 'bone_mass_kg',
+        'visceral_fat_index', 'bmr_kcal', 'body_age']);
+    await snapshots('history-figures');
+    await assertAccessible('the figure chooser');
+    await assertNeverBlocked('the views of the sample');
+
+    // Dark, where the system asks for it; forced colours, as Windows'
+    // high contrast gives them: buttons keep a border, the line its colour.
+    await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
+    try {
+        assert.equal(await page.$eval('body', (b) => getComputedStyle(b).backgroundColor), 'rgb(22, 27, 34)');
+        await snapshots('history-dark');
+        await assertAccessible('the dark scheme');
+    } finally {
+        await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
+    }
+    // (puppeteer's emulateMediaFeatures does not know forced-colors; the protocol does.)
+    const cdp = await page.createCDPSession();
+    await cdp.send('Emulation.setEmulatedMedia', { features: [{ name: 'forced-colors', value: 'active' }] });
+    try {
+        const borders = await page.$$eval('#history button', (buttons) => buttons.filter((b) => !b.closest('[hidden]'))
+            .map((b) => [b.textContent, getComputedStyle(b).borderTopStyle, getComputedStyle(b).borderTopWidth]));
+        assert.ok(borders.length > 4 && borders.every(([, style, w]) => style === 'solid' && w === '1px'), JSON.stringify(borders));
+        await snapshots('history-forced-colours');
+        await assertAccessible('forced colours');
+    } finally {
+        await cdp.send('Emulation.setEmulatedMedia', { features: [] });
+        await cdp.detach();
+    }
+    // Back to the charts drawn first.
+    for (const key of ['bmi', 'visceral_fat_index', 'bmr_kcal', 'body_age', 'bone_mass_kg', 'muscle_rate']) await page.click(`#history-figures input[value=${key}]`);
+    await page.click('.figures-chooser summary');
+    await page.click('#history-periods button[data-period=all]');
+    await page.waitForFunction(() => document.querySelectorAll('figure.trend').length === 4 && document.querySelector('figure.trend').dataset.rows === '24');
+});
+
+test('a file that names people has a chooser: each person\'s own history', async () => {
+    // Two people on one scale, semicolons and decimal commas, by name.
+    const lines = ['date;name;sex;age;height_cm;weight_kg;impedance'];
+    for (let week = 0; week < 12; week++) {
+        const day = new Date(Date.UTC(2026, 0, 5 + 7 * week)).toISOString().slice(0, 10);
+        lines.push(`${day} 07:00;Ann;female;41;163;${(64 - week * 0.2).toFixed(1).replace('.', ',')};560`);
+        if (week % 2 === 0) lines.push(`${day} 07:10;Ben;male;44;181;${(90 - week * 0.5).toFixed(1).replace('.', ',')};480`);
+    }
+    const status = await loadHistory(historyFile('two-people.csv', `${lines.join('\n')}\n`));
+    assert.equal(status, "two-people.csv: 18 measurements; read with delimiter ';' (found from the header), decimal commas; 2 people in column name");
+    assert.deepEqual(await page.$$eval('#history-person option', (options) => options.map((o) => o.textContent)), ['Ann', 'Ben']);
+    assert.equal(await page.$eval('#history-person-field', (e) => e.hidden), false);
+    assert.deepEqual((await charts()).map((c) => c.rows), [12, 12, 12, 12]);
+    assert.match((await charts())[0].summary, /^61\.8 kg on 23 Mar; /);
+    await snapshots('history-two-people');
+    await assertAccessible('a history of two people');
+    await page.select('#history-person', '1');
+    await page.waitForFunction(() => document.querySelector('figure.trend').dataset.rows === '6');
+    assert.match((await charts())[0].summary, /^85\.0 kg on 16 Mar; 7 days: −1\.0 kg; 30 days: −3\.0 kg; since 5 Jan: −5\.0 kg$/);
+    // A file of one person has no chooser.
+    await loadHistory(join(site, 'sample-history.csv'));
+    assert.equal(await page.$eval('#history-person-field', (e) => e.hidden), true);
+});
+
+test('a million rows, and the page\'s own download of them, load without blocking the page; Cancel stops a reading', async () => {
+    const rows = 1000000;
+    const file = join(work, 'million.csv');
+    const start = Date.UTC(2000, 0, 1);
+    const chunks = ['date,sex,age,height_cm,weight_kg,impedance\n'];
+    for (let i = 0; i < rows; i += 10000) {
+        const lines = [];
+        for (let k = i; k < i + 10000; k++) {
+            const when = new Date(start + k * 900000).toISOString().slice(0, 16);
+            lines.push(`${when}Z,female,${35 + Math.floor(k / 35040)},168,${(66 + 4 * Math.sin(k / 3000)).toFixed(1)},${520 + (k % 50)}\n`);
+        }
+        chunks.push(lines.join(''));
+    }
+    writeFileSync(file, chunks.join(''));
+    const began = Date.now();
+    assert.equal(await loadHistory(file), `million.csv: ${rows} measurements`);
+    const took = Date.now() - began;
+    assert.deepEqual((await charts()).map((c) => c.rows), [rows, rows, rows, rows]);
+    console.log(`# ${rows} rows read, reported and drawn in ${took} ms`);
+
+    // The download: what batch writes, a file over four times the size.
+    await forgetLongTasks();
+    await assertDownload(file, [], 0);
+    await assertNeverBlocked('the download of a million rows');
+    const saved = join(work, 'downloads', 'million-figures.csv');
+    await forgetLongTasks();
+    // Read again: its progress, at both widths, while it reads.
+    await page.$eval('#history-file', (i) => { i.value = ''; });
+    await (await page.$('#history-file')).uploadFile(saved);
+    await page.waitForFunction(() => {
+        const bar = document.querySelector('#history-progress-bar');
+        return bar.value > 0.2 * bar.max;
+    });
+    await snapshots('history-progress');
+    await page.waitForFunction(() => /^million-figures\.csv: (?!reading)/.test(document.querySelector('#history-status').textContent), { timeout: 120000 });
+    assert.equal(await page.$eval('#history-status', (e) => e.textContent), `million-figures.csv: ${rows} measurements`);
+    await assertNeverBlocked('reading the download of a million rows');
+
+    // Cancel: the reading stops at once, and nothing is drawn after.
+    await page.$eval('#history-file', (i) => { i.value = ''; });
+    await (await page.$('#history-file')).uploadFile(saved);
+    await page.waitForFunction(() => document.querySelector('#history-progress-bar').value > 0);
+    await assertAccessible('a reading in progress');
+    const asked = Date.now();
+    await page.click('#history-cancel');
+    await page.waitForFunction(() => document.querySelector('#history-status').textContent === 'million-figures.csv: reading cancelled', { timeout: 1000 });
+    const stopped = Date.now() - asked;
+    await new Promise((done) => setTimeout(done, 1500));
+    assert.equal(await page.$eval('#history-status', (e) => e.textContent), 'million-figures.csv: reading cancelled');
+    assert.deepEqual([await page.$eval('#history-progress', (e) => e.hidden), (await charts()).length], [true, 0]);
+    console.log(`# a reading cancelled in ${stopped} ms`);
+    // And the next file is read as ever.
+    assert.match(await loadHistory(join(site, 'sample-history.csv')), /: 24 measurements$/);
+    rmSync(saved, { force: true });
+    rmSync(file, { force: true });
 });
 
 test('the shared report cases, through the page\'s form', async () => {
@@ -705,11 +945,16 @@ test('the shared report cases, through the page\'s form', async () => {
             assert.deepEqual(rows.map((r) => r.note), c.lines.map((l) => tableLine(l).note), c.name);
             continue;
         }
-        const errors = (await fieldErrors()).map(([name]) => name);
+        const errors = await fieldErrors();
         const summary = await page.$eval('#person-error', (e) => e.textContent);
         for (const { field, reason } of c.refusals) {
-            if (keys[field]) assert.ok(errors.includes(keys[field]), `${c.name}: ${field} ${reason}`);
-            else assert.match(summary, reason === 'implausible_bmi' ? /body-mass index/ : /no person has/, c.name);
+            if (keys[field]) {
+                assert.ok(errors.some(([name]) => name === keys[field]), `${c.name}: ${field} ${reason}`);
+                continue;
+            }
+            // A whole refusal, in the summary, or beside the impedance where it alone explains it.
+            const said = [summary, ...errors.filter(([name]) => name === 'impedance').map(([, text]) => text)].join(' ');
+            assert.match(said, reason === 'implausible_bmi' ? /body-mass index/ : /no person has/, c.name);
         }
     }
 });
