@@ -40,7 +40,8 @@ void read_profile(const ReadOptions& options, Columns& columns) {
     const Profile& p = options.profile;
     const std::optional<std::string>* given[field_count] = {&p.sex, &p.age, &p.height_cm};
     for (std::size_t i = 0; i < 3; ++i) {
-        if (!given[i]->has_value()) {
+        // A profile value of blanks is not given, as a cell of blanks is absent.
+        if (!given[i]->has_value() || without_blanks(**given[i]).empty()) {
             continue;
         }
         const Field field = static_cast<Field>(i);
@@ -73,13 +74,14 @@ void read_profile(const ReadOptions& options, Columns& columns) {
         }
         columns.given[i] = text;
     }
-    if (p.birth_date && !(options.profile_fills_in && columns.of[at(Field::age)])) {
+    if (p.birth_date && !without_blanks(*p.birth_date).empty() &&
+        !(options.profile_fills_in && columns.of[at(Field::age)])) {
         const std::string& label = options.birth_date_name;
         if (columns.of[at(Field::age)]) {
             throw FileError("column " + quoted(columns.names[*columns.of[at(Field::age)]]) +
                             " and " + label + " both give the age: give one");
         }
-        if (p.age && !options.profile_fills_in) {
+        if (p.age && !without_blanks(*p.age).empty() && !options.profile_fills_in) {
             throw FileError(options.profile_names[at(Field::age)] + " and " + label +
                             " both give the age: give one");
         }
