@@ -10,6 +10,8 @@
 #    same wheel on Debian's numpy 1.24;
 #  - the sdist itself with build isolation, on numpy 2;
 #  - the stub, checked by mypy (typing_check.py);
+#  - algorithm_quorin.duckdb and .parquet with duckdb and pyarrow from PyPI,
+#    in a virtual environment that sees Debian's numpy, pandas and Dask;
 #  - pip install -e ./python, and a rebuild after any input of the
 #    extension changes (and none without).
 # The package built by CMake and its whole pytest suite (the Dask cluster
@@ -86,6 +88,14 @@ check_installed "$work/debian"
 echo "== python: the sdist, isolated build, on numpy 2"
 pypi_pip install --quiet --no-deps --force-reinstall "$sdist"
 check_installed "$work/pypi"
+
+echo "== python: DuckDB and Parquet (duckdb, pyarrow from PyPI, pyproject's pins) on Debian's numpy and Dask"
+/usr/bin/python3 -m venv --system-site-packages "$work/arrow"
+"$work/arrow/bin/pip" install --quiet duckdb==1.1.3 pyarrow==19.0.1
+(cd "$work" && PYTHONPATH=$build/python QUORIN_REFERENCE_VECTORS=$build/tests/reference-vectors.txt \
+    QUORIN_EXPORTS_JSON=$build/generated/exports.json \
+    "$work/arrow/bin/python" -B -m pytest -q -p no:cacheprovider --rootdir "$work" \
+    "$root/python/tests/test_duckdb.py" "$root/python/tests/test_parquet.py")
 
 echo "== python: pip install -e ./python"
 "$work/debian/bin/pip" uninstall --quiet --yes algorithm-quorin
