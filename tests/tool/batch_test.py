@@ -362,37 +362,51 @@ class CsvCasesTest(unittest.TestCase):
 
     def test_a_file_that_fills_up_holds_whole_rows_only(self):
         # A file size limit cuts the output inside a row, as a full disk
-        # does: the torn row is taken back, the summary counts the rest.
+        # does: the torn row is taken back, the summary counts the rest and
+        # names the last input line written, with > as with >> onto rows
+        # already there, and with one job as with four.
         import resource
         import signal
         data = measurement_file.HEADER + "\n" + "\n".join(measurement_file.rows(100000)) + "\n"
         limit = 3 * (1 << 20) + 12345
+        before = b"kept,from,an,earlier,run\n" * 1000
 
         def limited():
             signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
             resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
 
-        with tempfile.TemporaryDirectory() as folder:
-            path = os.path.join(folder, "out.csv")
-            with open(path, "wb") as out:
-                done = subprocess.run([PATHS.tool, "batch", "-"], input=data.encode(), stdout=out,
-                                      stderr=subprocess.PIPE, timeout=120, preexec_fn=limited)
-            with open(path, "rb") as f:
-                written = f.read()
-        self.assertEqual(done.returncode, 3)
-        first, second = done.stderr.decode().split("\n", 1)
-        self.assertEqual(first, "quorin: batch: cannot write the output: File too large")
-        counts = re.fullmatch(r"([0-9]+) rows: ([0-9]+) written, 0 rejected; stopped by a "
-                              r"failed write, rows written up to input line ([0-9]+)\n", second)
-        self.assertIsNotNone(counts, second)
-        # The last row that reached the file: resuming after it loses nothing.
-        self.assertEqual(int(counts.group(3)), int(counts.group(2)) + 1)
-        self.assertEqual(written.count(b"\n"), int(counts.group(2)) + 1)
-        self.assertLess(len(written), limit)
-        self.assertTrue(written.endswith(b"\n"))
-        lines = list(csv.reader(io.StringIO(written.decode(), newline="")))
-        self.assertEqual(len(lines) - 1, int(counts.group(2)))
-        self.assertEqual({len(line) for line in lines}, {len(lines[0])})
+        for mode, jobs in (("wb", "1"), ("ab", "1"), ("ab", "4")):
+            with self.subTest(mode=mode, jobs=jobs), tempfile.TemporaryDirectory() as folder:
+                path = os.path.join(folder, "out.csv")
+                kept = before if mode == "ab" else b""
+                with open(path, "wb") as f:
+                    f.write(kept)
+                with open(path, mode) as out:
+                    done = subprocess.run([PATHS.tool, "batch", "--jobs", jobs, path_of(folder, data)],
+                                          stdout=out, stderr=subprocess.PIPE, timeout=120,
+                                          preexec_fn=limited)
+                with open(path, "rb") as f:
+                    written = f.read()
+                self.assertEqual(done.returncode, 3)
+                first, second = done.stderr.decode().split("\n", 1)
+                self.assertEqual(first, "quorin: batch: cannot write the output: File too large")
+                counts = re.fullmatch(r"([0-9]+) rows: ([0-9]+) written, 0 rejected; stopped by a "
+                                      r"failed write, rows written up to input line ([0-9]+)\n",
+                                      second)
+                self.assertIsNotNone(counts, second)
+                self.assertTrue(written.startswith(kept))
+                written = written[len(kept):]
+                # The last row that reached the file: resuming after it loses nothing.
+                self.assertEqual(int(counts.group(3)), int(counts.group(2)) + 1)
+                self.assertEqual(written.count(b"\n"), int(counts.group(2)) + 1)
+                self.assertLess(len(written), limit)
+                self.assertTrue(written.endswith(b"\n"))
+                lines = list(csv.reader(io.StringIO(written.decode(), newline="")))
+                self.assertEqual(len(lines) - 1, int(counts.group(2)))
+                self.assertEqual({len(line) for line in lines}, {len(lines[0])})
+                # The rows written are the input's first ones.
+                self.assertEqual([line[1] for line in lines[1:]],
+                                 [row.split(",")[1] for row in data.split("\n")[1:len(lines)]])
 
     def test_runs_appending_to_one_file_tear_no_row(self):
         # Each write holds whole rows, and appends do not interleave inside
@@ -738,6 +752,14 @@ class JobsTest(unittest.TestCase):
         self.assertEqual(len(lines), 4 * (PIPE_ROWS + 1))
         torn = [line for line in lines if len(next(csv.reader([line]))) != width]
         self.assertEqual(torn, [])
+
+
+def path_of(folder, data):
+    """A file in folder holding data, for a run that reads a regular file."""
+    path = os.path.join(folder, "in.csv")
+    with open(path, "w") as f:
+        f.write(data)
+    return path
 
 
 def peak_memory_kb(path, *options):
