@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The build matrix: every configuration's workflow preset (configure, build,
-# test), from a clean build folder, timed; the last five are the bare-metal
+# test), from a clean build folder, timed; the last nine are the bare-metal
 # boards under qemu-system. The same command a developer runs:
 #   cmake --workflow --preset NAME
 # Any failure fails the run. Warnings are errors unless QUORIN_WERROR says

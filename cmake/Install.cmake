@@ -49,5 +49,11 @@ _quorin_pc_path(QUORIN_PC_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}")
 # -l takes the file name less the "lib" the linker adds back.
 get_target_property(_quorin_output_name algorithm-quorin OUTPUT_NAME)
 string(REGEX REPLACE "^lib" "" QUORIN_PC_LIBNAME "${_quorin_output_name}")
+# A static link needs getBMI's floor from the C math library too, where
+# that is a library of its own (the shared library records it itself).
+set(QUORIN_PC_LIBS_PRIVATE)
+if(UNIX OR QUORIN_BARE_METAL)
+    set(QUORIN_PC_LIBS_PRIVATE -lm)
+endif()
 configure_file(cmake/algorithm-quorin.pc.in "${PROJECT_BINARY_DIR}/algorithm-quorin.pc" @ONLY)
 install(FILES "${PROJECT_BINARY_DIR}/algorithm-quorin.pc" DESTINATION ${_quorin_pc_dir})

@@ -30,8 +30,12 @@
  * then convert. A rounded value that is NaN converts to 0; one at or above
  * 2147483647 converts to INT_MAX; one at or below -2147483648 to INT_MIN.
  *
- * The library's version is in algorithm-quorin-version.h, included below
- * (ALGORITHM_QUORIN_VERSION_MAJOR, _MINOR, _PATCH and ALGORITHM_QUORIN_VERSION).
+ * The library's version is written below (ALGORITHM_QUORIN_VERSION_MAJOR,
+ * _MINOR, _PATCH and ALGORITHM_QUORIN_VERSION), so that this header and
+ * src/algorithm-quorin.cpp are the whole library, with nothing to generate.
+ *
+ * No function throws, and none needs unwinding information: a C++ build
+ * of the library needs no -fno-exceptions to leave the unwinder out.
  *
  * Typical call order for one measurement:
  *   h   = getHeight(heightCm);
@@ -43,11 +47,23 @@
 #ifndef ALGORITHM_QUORIN_H
 #define ALGORITHM_QUORIN_H
 
-#include "algorithm-quorin-version.h"
+/*
+ * The version, MAJOR.MINOR.PATCH as the file VERSION of the source tree says
+ * it (a test holds the two together). ALGORITHM_QUORIN_VERSION is
+ * MAJOR * 10000 + MINOR * 100 + PATCH, for a host that needs "at least this
+ * version" in one comparison:
+ *   #if ALGORITHM_QUORIN_VERSION >= 10200
+ */
+#define ALGORITHM_QUORIN_VERSION_MAJOR 1
+#define ALGORITHM_QUORIN_VERSION_MINOR 0
+#define ALGORITHM_QUORIN_VERSION_PATCH 0
+#define ALGORITHM_QUORIN_VERSION                                                         \
+    ((ALGORITHM_QUORIN_VERSION_MAJOR * 10000) + (ALGORITHM_QUORIN_VERSION_MINOR * 100) + \
+     ALGORITHM_QUORIN_VERSION_PATCH)
 
 #if defined(ALGORITHM_QUORIN_EMBEDDED)
-/* Compiled into another library (the JNI glue), which exports its own
-   entry points and not these functions. */
+/* Compiled into another library (the JNI glue, a database module), which
+   exports its own entry points and not these functions. */
 #define ALGORITHM_QUORIN_API
 #elif defined(_WIN32) || defined(__CYGWIN__)
 #if defined(ALGORITHM_QUORIN_BUILDING)

@@ -4,12 +4,15 @@
 #   algorithm-quorin-<version>-linux-x86_64.tar.gz  cpack, default preset
 #   algorithm-quorin-<version>-linux-aarch64.tar.gz cpack, arm64 preset
 #   algorithm-quorin_<version>_amd64.deb            cpack, deb preset
+#   postgresql-15-algorithm-quorin_<version>_amd64.deb  the PostgreSQL extension, deb preset
 #   algorithm-quorin-<version>.tgz                  npm pack, wasm preset
 #   algorithm-quorin-<version>.tar.gz               Python sdist
 #   algorithm_quorin-<version>-cp3*-*.whl           Python wheel, built from that sdist
 #   algorithm-quorin-<version>.jar                  Maven, java preset: Java with its natives
 #   algorithm-quorin-<version>.pom                  the jar's pom, its version written in
 #   algorithm-quorin-<version>.aar                  the Android archive, java preset
+#   algorithm-quorin-<version>-drop-in.tar.gz       the formulas and the self-check as
+#                                                   source (drop-in/assemble.cmake)
 #   algorithm-quorin-<version>-source.tar.gz        git archive of the commit
 #   SHA256SUMS                                      sha256sum of every file above
 #
@@ -54,6 +57,9 @@ package default
 package arm64 "-DQUORIN_MAN_PAGE=$work/default/tools/quorin/quorin.1"
 package windows-x64
 package deb
+# The PostgreSQL extension's own package, from the same build (sql/postgresql).
+cmake --build "$work/deb" -j "$jobs" --target quorin_postgresql_deb
+mv "$work"/deb/sql/postgresql/postgresql-*-algorithm-quorin_*.deb "$out"/
 
 echo "== release set: npm package"
 cmake --preset wasm -B "$work/wasm" "${only[@]}" >/dev/null
@@ -83,6 +89,12 @@ cmake --preset java -B "$work/java" "${only[@]}" >/dev/null
 cmake --build "$work/java" -j "$jobs" --target java_jar java_aar
 cp "$work/java/java/maven/algorithm-quorin-$version.jar" "$work/java/java/maven/algorithm-quorin-$version.pom" \
    "$work/java/java/algorithm-quorin-$version.aar" "$out/"
+
+echo "== release set: drop-in"
+drop_in="algorithm-quorin-$version-drop-in"
+cmake -DOUTPUT_DIR="$work/drop-in/$drop_in" -P drop-in/assemble.cmake
+tar -C "$work/drop-in" --format=gnu --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 \
+    --group=0 --numeric-owner --mode=go-w -cf - "$drop_in" | gzip -9 -n >"$out/$drop_in.tar.gz"
 
 echo "== release set: source archive"
 git archive --format=tar.gz --prefix="algorithm-quorin-$version/" \

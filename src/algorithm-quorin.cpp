@@ -5,40 +5,172 @@
 // age.
 //
 // Every expression is written with the grouping of its formula, one IEEE
-// operation after another; the target is compiled with floating-point
-// contraction off, so nothing here is fused or reordered. An int argument
-// becomes a double exactly where it enters arithmetic (`z` for the
-// impedance in ohms, `years` for the age).
+// operation after another, and nothing here may be fused or reordered. An
+// int argument becomes a double exactly where it enters arithmetic (`z` for
+// the impedance in ohms, `years` for the age).
 //
 // Coefficients: where both sexes share one formula and only its numbers
 // differ, the numbers sit in a table per sex, picked once (for_sex); where
 // the sexes differ in shape, or a formula has only a number or two, each
 // sex's branch is written out with its numbers in place. No formula
 // branches on the sex twice.
+//
+// This file and include/algorithm-quorin.h are the whole library: a
+// firmware project copies the two into its own build, with its own flags
+// and none of ours. src/conventions.hpp hands the shared conventions below
+// to the unit tests (it includes this file with
+// ALGORITHM_QUORIN_CONVENTIONS_ONLY defined, which leaves out everything
+// else).
 
-// Contraction off in the source too, for a copy of this file built without
-// our flags (a firmware project's own build, say): Clang honours the standard
-// pragma, MSVC its own (its /fp:precise contracted before Visual Studio 2022
-// 17.0), and GCC, which ignores both and contracts by default wherever the
-// CPU has a fused multiply-add, its optimize pragma. That one sets
-// -ffp-contract=off for every function below it, the conventions' inline
-// helpers included; it changes nothing else.
+#if !defined(ALGORITHM_QUORIN_CONVENTIONS_ONLY)
+
+// ---------------------------------------------------------------------------
+// The arithmetic this file needs, from whatever build compiles it
+//
+// Our build compiles the file with cmake/floating-point-flags.txt; a copy in
+// another build has only these lines. Where a compiler lets the file keep
+// its arithmetic exact, the file says so here; where a flag would change
+// the bits and no pragma can take it back, the file refuses to compile and
+// names the flag.
+//
+// Contraction (a * b + c as one fused multiply-add, which rounds once where
+// the formula rounds twice), reassociation, a multiplication by a
+// reciprocal in place of a division, NaN and infinity assumed away:
+//  - GCC ignores the standard pragma and contracts by default wherever the
+//    CPU has a fused multiply-add; its optimize pragmas (they add up) set,
+//    for every function below them (the conventions' inline helpers
+//    included), contraction off and take back what
+//    -funsafe-math-optimizations, -fassociative-math, -freciprocal-math,
+//    -ffinite-math-only, -fno-signed-zeros and -fno-trapping-math allow.
+//  - Clang honours the standard pragma, but its -ffp-contract=fast fuses
+//    whatever the pragma says, and no macro tells of that flag. Strict
+//    floating-point exceptions keep every operation as written under it
+//    too, and under -freciprocal-math, -funsafe-math-optimizations,
+//    -ffinite-math-only and the rest (for some more code: a fifth on the
+//    Cortex-M7). Clang 14 crashes on strict mode for WebAssembly, where
+//    only contraction and reassociation are kept off.
+//  - MSVC: its own contraction pragma (its /fp:precise contracted before
+//    Visual Studio 2022 17.0).
+// algorithm-quorin-self-check.c finds at run time what gets past these.
 #if defined(_MSC_VER) && !defined(__clang__)
 #pragma fp_contract(off)
-#elif defined(__clang__) || !defined(__GNUC__)
-#pragma STDC FP_CONTRACT OFF
-#else
-#pragma GCC optimize("fp-contract=off")
+#elif defined(__clang__)
+#if !defined(__wasm__)
+#pragma clang fp exceptions(strict)
 #endif
+#pragma clang fp reassociate(off)
+#pragma STDC FP_CONTRACT OFF
+#elif defined(__GNUC__)
+#pragma GCC optimize("fp-contract=off")
+#pragma GCC optimize("no-unsafe-math-optimizations")
+#pragma GCC optimize("no-associative-math")
+#pragma GCC optimize("no-reciprocal-math")
+#pragma GCC optimize("no-finite-math-only")
+#pragma GCC optimize("signed-zeros")
+#pragma GCC optimize("trapping-math")
+#else
+#pragma STDC FP_CONTRACT OFF
+#endif
+
+// -ffast-math and -Ofast (MSVC: /fp:fast) reach beyond the functions: they
+// change what the C library's headers declare, and on x86 and AArch64 GCC
+// and Clang link start-up code that sets the FPU to flush subnormal numbers
+// to zero.
+#if defined(__FAST_MATH__) || (defined(_MSC_VER) && defined(_M_FP_FAST))
+#error \
+    "algorithm-quorin.cpp must not be compiled with -ffast-math or -Ofast (/fp:fast): they change the bits of its results. Compile it with -fno-fast-math and -O2 or -O3."
+#endif
+
+// Clang for WebAssembly, which has no strict floating-point mode, would
+// assume under -ffinite-math-only that no argument is a NaN or an infinity.
+#if defined(__clang__) && defined(__wasm__) && defined(__FINITE_MATH_ONLY__) && __FINITE_MATH_ONLY__
+#error \
+    "algorithm-quorin.cpp must not be compiled with -ffinite-math-only: the formulas take and give NaN and infinities. Compile it with -fno-finite-math-only."
+#endif
+
+// x87 arithmetic (32-bit x86 without SSE2) keeps doubles in 80 bits and
+// rounds them again when stored.
+#if defined(__FLT_EVAL_METHOD__) && __FLT_EVAL_METHOD__ == 2
+#error \
+    "algorithm-quorin.cpp must not be compiled for x87 arithmetic: its extended precision changes the bits of the results. Compile it with -msse2 -mfpmath=sse."
+#endif
+
+// GCC's -fsingle-precision-constant makes every unsuffixed constant a float,
+// rounding the coefficients to 24 bits; a float constant is smaller.
+static_assert(sizeof(0.1) == sizeof(double),
+              "algorithm-quorin.cpp must not be compiled with -fsingle-precision-constant: it "
+              "rounds the formulas' coefficients to float");
+
+#endif  // !ALGORITHM_QUORIN_CONVENTIONS_ONLY
 
 #include "algorithm-quorin.h"
 
 // C headers only: a firmware toolchain may have a C library and no C++
 // standard library (riscv64-unknown-elf-g++ with picolibc).
+#include <limits.h>
 #include <math.h>
 #include <stdint.h>
 
-#include "conventions.hpp"
+// ---------------------------------------------------------------------------
+// What every formula shares: picking the coefficients by sex code, the
+// bounds, and round-to-int for the integer figures.
+
+namespace quorin {
+
+constexpr int male = 1;
+constexpr int female = 2;
+
+// The coefficients for sex code 1 or 2; nullptr for any other code, which
+// selects no formula and leaves the working result at its default.
+template <typename Coefficients>
+constexpr const Coefficients* for_sex(int sex, const Coefficients& for_male,
+                                      const Coefficients& for_female) noexcept {
+    if (sex == male) {
+        return &for_male;
+    }
+    if (sex == female) {
+        return &for_female;
+    }
+    return nullptr;
+}
+
+// A bound is one ordered comparison: a NaN fails it and passes through
+// unchanged, an infinity is bounded like any other value.
+constexpr double at_most(double r, double bound) noexcept { return r > bound ? bound : r; }
+constexpr double at_least(double r, double bound) noexcept { return bound > r ? bound : r; }
+
+// Round half away from zero (6.5 -> 7, -0.5 -> -1, 0.49999999999999994 -> 0),
+// then convert by truncation: the int that the standard library's round
+// followed by a cast would give. It is computed here rather than through the
+// C runtime's round, which is not correctly rounded everywhere (mingw-w64's
+// is floor(x + 0.5), whose addition carries 0.49999999999999994 up to 1).
+//
+// A cast of a double to int is undefined for NaN and for values outside the
+// int range, so those saturate first: NaN gives 0, and anything that rounds
+// to a limit or beyond gives that limit. Past those tests the truncated
+// value fits in an int, and x - whole is exact (whole and x share sign and
+// integer part), so comparing that fraction with one half decides the
+// rounding without a second rounding error.
+inline int round_to_int(double x) noexcept {
+    if (x != x) {  // NaN, the one value unequal to itself
+        return 0;
+    }
+    if (x >= 2147483646.5) {
+        return INT_MAX;
+    }
+    if (x <= -2147483647.5) {
+        return INT_MIN;
+    }
+    const int whole = static_cast<int>(x);
+    const double fraction = x - static_cast<double>(whole);
+    // Both comparisons as values, not branches: the fraction of a measured
+    // figure is as likely to be above one half as below it.
+    return whole + static_cast<int>(fraction >= 0.5) - static_cast<int>(fraction <= -0.5);
+}
+
+}  // namespace quorin
+
+#if !defined(ALGORITHM_QUORIN_CONVENTIONS_ONLY)
 
 using quorin::at_least;
 using quorin::at_most;
@@ -354,3 +486,5 @@ extern "C" int getBodyAge(int age, double bmi, int sex) {
     r = at_most(r, oldest);
     return round_to_int(r);
 }
+
+#endif  // !ALGORITHM_QUORIN_CONVENTIONS_ONLY

@@ -6,5 +6,8 @@ set(_quorin_cpu_flags -march=rv32imafdc -mabi=ilp32d)
 set(_quorin_c_library picolibc)
 set(QUORIN_BAREMETAL_QEMU qemu-system-riscv32 -M virt -bios none)
 set(QUORIN_BAREMETAL_RAM 0x80000000 0x4000000)
+# frm's rounding modes besides to-nearest (ties to even), which the
+# self-check must notice. RISC-V has no flush-to-zero mode.
+set(QUORIN_BAREMETAL_FPU_MODES toward-zero upward downward nearest-away)
 set(CMAKE_SYSTEM_PROCESSOR riscv32)
 include(${CMAKE_CURRENT_LIST_DIR}/baremetal.cmake)

@@ -1,6 +1,7 @@
 // What one measurement costs on the board: the thirteen calls a host makes
 // for one person (male, 30 years, 175 cm, 70 kg, 500 ohm), each fed from the
-// one before as the header's call order says, counted in instructions.
+// one before as the header's call order says, counted in instructions; then
+// each export alone, called with that person's figures, and the self-check.
 // Run under qemu with -icount shift=0, where every instruction advances the
 // virtual clock by one nanosecond: RISC-V's minstret then counts
 // instructions, and the Cortex-M SysTick counts the virtual clock at the
@@ -8,6 +9,7 @@
 // so the printed figure is instructions, argument set-up and calls included.
 #include <stdint.h>
 
+#include "algorithm-quorin-self-check.h"
 #include "algorithm-quorin.h"
 #include "semihosting.hpp"
 
@@ -29,14 +31,17 @@ void start_counter() {
 // SysTick counts down from 2^24 - 1.
 uint32_t counter() { return 0xFFFFFF - *systick_current; }
 
-// `n` times two instructions.
-void known_loop(uint32_t n) { __asm__ volatile("1: subs %0, %0, #1\n bne 1b" : "+r"(n)::"cc"); }
+// `n` times two instructions. (GCC hands Thumb-1 inline assembly to the
+// assembler in the old divided syntax unless it says otherwise.)
+void known_loop(uint32_t n) {
+    __asm__ volatile(".syntax unified\n 1: subs %0, %0, #1\n bne 1b" : "+r"(n)::"cc");
+}
 #elif defined(__riscv)
 void start_counter() {}
 uint32_t counter() {
     uint32_t n;
     // (RV32IMAC's -march names no CSR extension; the board has it.)
-    __asm__ volatile(".option push\n .option arch, +zicsr\n csrr %0, minstret\n .option pop"
+    __asm__ volatile(".option push\n" QUORIN_RISCV_ZICSR "csrr %0, minstret\n .option pop"
                      : "=r"(n));
     return n;
 }
@@ -67,6 +72,34 @@ void chain() {
         ((((subcutaneous + skeletal) + lean_water) + protein) + visceral) + (metabolic + body_age);
 }
 
+// Each export alone, its arguments read as the chain's are. The empty run
+// (the same loop, one store) is taken from each.
+volatile double height_m = 1.75, bmi = 22.8, fat = 17.7125716109557, water = 60.1359365442649,
+                muscle = 52.414, bone = 2.9;
+
+struct Alone {
+    const char* name;
+    void (*run)();
+};
+
+const Alone alone[] = {
+    {"(nothing)", [] { sink = 0.0; }},
+    {"getHeight", [] { sink = getHeight(height_cm); }},
+    {"getBMI", [] { sink = getBMI(weight, height_m); }},
+    {"getBM", [] { sink = getBM(sex, 0.0, height_m, age, impedance, weight); }},
+    {"getROM", [] { sink = getROM(sex, weight, height_m, age, impedance); }},
+    {"getVWC", [] { sink = getVWC(sex, bmi, impedance, age); }},
+    {"getVWCOFPC", [] { sink = getVWCOFPC(weight, fat, 73.0); }},
+    {"getBFR", [] { sink = getBFR(sex, bmi, impedance, age); }},
+    {"getSFR", [] { sink = getSFR(sex, age, fat); }},
+    {"getROSM", [] { sink = getROSM(age, sex, muscle, 0.0); }},
+    {"getPP", [] { sink = getPP(fat, water, bone, weight, age, sex); }},
+    {"getUVI", [] { sink = getUVI(sex, weight, height_m, age, impedance); }},
+    {"getBMR", [] { sink = getBMR(sex, weight, height_m, age, impedance); }},
+    {"getBodyAge", [] { sink = getBodyAge(age, bmi, sex); }},
+    {"self-check", [] { sink = algorithm_quorin_self_check(); }},
+};
+
 }  // namespace
 
 extern "C" int quorin_test() {
@@ -92,5 +125,29 @@ extern "C" int quorin_test() {
     semihosting::write("thirteen-call chain: ");
     semihosting::write_unsigned(instructions);
     semihosting::write(" instructions\n");
+
+    // counts * 2 * loop_iterations / loop_counts per run, less the empty run's.
+    constexpr uint32_t runs = 100;
+    uint64_t empty = 0;
+    semihosting::write("each export alone (and the self-check), instructions per call:");
+    for (const Alone& a : alone) {
+        before = counter();
+        for (uint32_t i = 0; i < runs; ++i) {
+            a.run();
+        }
+        const uint32_t counts = counter() - before;
+        const uint64_t per_run =
+            (static_cast<uint64_t>(counts) * 2 * loop_iterations + loop_counts * runs / 2) /
+            (static_cast<uint64_t>(loop_counts) * runs);
+        if (a.name[0] == '(') {
+            empty = per_run;
+            continue;
+        }
+        semihosting::write(" ");
+        semihosting::write(a.name);
+        semihosting::write(" ");
+        semihosting::write_unsigned(per_run > empty ? per_run - empty : 0);
+    }
+    semihosting::write("\n");
     return 0;
 }

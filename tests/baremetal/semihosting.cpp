@@ -7,6 +7,7 @@ enum Operation : uintptr_t {
     sys_open = 0x01,
     sys_write0 = 0x04,
     sys_read = 0x06,
+    sys_get_cmdline = 0x15,
     sys_exit = 0x18,
 };
 
@@ -26,13 +27,14 @@ uintptr_t call(uintptr_t operation, const void* argument) {
     return r0;
 #elif defined(__riscv)
     // RISC-V marks the ebreak as a semihosting call by the two no-ops
-    // around it, all three uncompressed and in one aligned group.
+    // around it, all three uncompressed and in one aligned group. (The
+    // alignment comes first, while compressed no-ops may pad to it.)
     register uintptr_t a0 __asm__("a0") = operation;
     register const void* a1 __asm__("a1") = argument;
     __asm__ volatile(
         ".option push\n"
-        ".option norvc\n"
         ".balign 16\n"
+        ".option norvc\n"
         "slli zero, zero, 0x1f\n"
         "ebreak\n"
         "srai zero, zero, 7\n"
@@ -66,6 +68,15 @@ size_t read(int file, char* buffer, size_t size) {
                                 size};
     // The call answers how many bytes it did not read.
     return size - call(sys_read, block);
+}
+
+char* command_line(char* buffer, size_t size) {
+    uintptr_t block[2] = {reinterpret_cast<uintptr_t>(buffer), size - 1};
+    if (call(sys_get_cmdline, block) != 0) {
+        buffer[0] = '\0';
+    }
+    buffer[size - 1] = '\0';
+    return buffer;
 }
 
 void write(const char* text) { call(sys_write0, text); }

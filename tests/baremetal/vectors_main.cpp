@@ -6,15 +6,30 @@
 // printed with both bit patterns; the program fails on any difference, on a line it cannot read,
 // and on a file with no call in it. No C++ standard library, no heap.
 //
+// First it runs the self-check (src/algorithm-quorin-self-check.c) and prints its result; at the
+// end, for each export, the most stack one call took over the whole file, the compiler's run-time
+// routines included (the stack below the caller is filled with a pattern before each call and
+// read back after it).
+//
+// The words qemu passes with -append:
+//   fpu=<mode>   the FPU set so before anything runs (fpu.hpp): the self-check must then fail
+//   list         every line whose call gives other bits, by number ("differs: 1234")
+//   no-vectors   the self-check alone
+//
 //   vectors reference-vectors.txt    (the name is fixed at build time)
 #include <stddef.h>
 #include <stdint.h>
 
+#include "algorithm-quorin-self-check.h"
 #include "algorithm-quorin.h"
+#include "fpu.hpp"
 #include "semihosting.hpp"
 
 #ifndef QUORIN_VECTOR_FILE
 #error "QUORIN_VECTOR_FILE names the vector file"
+#endif
+#ifndef QUORIN_LINE_BUFFER
+#define QUORIN_LINE_BUFFER (64 * 1024)
 #endif
 
 namespace {
@@ -69,9 +84,39 @@ struct MakeIndices<0, I...> {
     using type = Indices<I...>;
 };
 
+// The stack one call takes: the words below the stack pointer are filled
+// with a pattern, the export is called, and the lowest word no longer
+// holding it marks how deep the call went. A fixed frame (ours) holds the
+// call's arguments, so the stack pointer at the call is the one read here.
+constexpr uint32_t stack_pattern = 0x5a17c0deu;
+constexpr uintptr_t stack_window = 1024;  // bytes looked at below the caller
+
+inline uintptr_t stack_pointer() {
+    uintptr_t sp;
+#if defined(__arm__)
+    __asm__ volatile("mov %0, sp" : "=r"(sp));
+#elif defined(__riscv)
+    __asm__ volatile("mv %0, sp" : "=r"(sp));
+#endif
+    return sp;
+}
+
 template <typename R, typename... A, unsigned... I>
-R invoke(R (*f)(A...), const Call& call, Indices<I...>) {
-    return f(Kind<A>::of(call.arguments[I])...);
+R invoke(R (*f)(A...), const Call& call, uintptr_t& depth, Indices<I...>) {
+    const uintptr_t sp = stack_pointer() & ~uintptr_t{3};
+    volatile uint32_t* const bottom = reinterpret_cast<volatile uint32_t*>(sp - stack_window);
+    volatile uint32_t* const top = reinterpret_cast<volatile uint32_t*>(sp);
+    for (volatile uint32_t* word = bottom; word != top; ++word) {
+        *word = stack_pattern;
+    }
+    const R result = f(Kind<A>::of(call.arguments[I])...);
+    volatile uint32_t* word = bottom;
+    while (word != top && *word == stack_pattern) {
+        ++word;
+    }
+    depth = static_cast<uintptr_t>(reinterpret_cast<uintptr_t>(top) -
+                                   reinterpret_cast<uintptr_t>(word));
+    return result;
 }
 
 enum class Outcome { same, differs, malformed };
@@ -84,7 +129,7 @@ struct Result {
 // Calls `f` with the line's arguments, once their number and kinds match
 // its signature, and compares the bits of its result with the line's.
 template <typename R, typename... A>
-Result check(R (*f)(A...), const Call& call) {
+Result check(R (*f)(A...), const Call& call, uintptr_t& deepest_call) {
     constexpr char kinds[] = {Kind<A>::tag...};
     if (call.count != static_cast<int>(sizeof...(A)) || call.result_kind != Kind<R>::tag) {
         return {Outcome::malformed, 0, 0};
@@ -94,7 +139,11 @@ Result check(R (*f)(A...), const Call& call) {
             return {Outcome::malformed, 0, 0};
         }
     }
-    const R got = invoke(f, call, typename MakeIndices<sizeof...(A)>::type{});
+    uintptr_t depth = 0;
+    const R got = invoke(f, call, depth, typename MakeIndices<sizeof...(A)>::type{});
+    if (depth > deepest_call) {
+        deepest_call = depth;
+    }
     const R expected = Kind<R>::of(call.result);
     return {Kind<R>::same(expected, got) ? Outcome::same : Outcome::differs, Kind<R>::bits(got),
             Kind<R>::bits(expected)};
@@ -102,15 +151,18 @@ Result check(R (*f)(A...), const Call& call) {
 
 struct Export {
     const char* name;
-    Result (*check)(const Call&);
+    Result (*check)(const Call&, uintptr_t& deepest_call);
 };
 
 // Every export of src/exports.list.
-#define QUORIN_EXPORT(result, name, ...) {#name, [](const Call& c) { return check(name, c); }},
+#define QUORIN_EXPORT(result, name, ...) \
+    {#name, [](const Call& c, uintptr_t& deepest_call) { return check(name, c, deepest_call); }},
 const Export exports[] = {
 #include "quorin_exports.inc"
 };
 #undef QUORIN_EXPORT
+constexpr size_t export_count = sizeof exports / sizeof exports[0];
+uintptr_t deepest_call[export_count];  // bytes, per export
 
 bool equal(const char* a, const char* b) {
     while (*a != '\0' && *a == *b) {
@@ -250,15 +302,110 @@ public:
 
 private:
     int file_ = -1;
-    char buffer_[64 * 1024] = {};
+    char buffer_[QUORIN_LINE_BUFFER] = {};
     size_t start_ = 0, end_ = 0;
 };
 
 Lines lines;  // in .bss: no heap, and too big for the stack
 
+const char* self_check_name(int result) {
+    switch (result) {
+        case ALGORITHM_QUORIN_SELF_CHECK_PASSED:
+            return "passed";
+        case ALGORITHM_QUORIN_SELF_CHECK_CONTRACTION:
+            return "contraction";
+        case ALGORITHM_QUORIN_SELF_CHECK_REASSOCIATION:
+            return "reassociation";
+        case ALGORITHM_QUORIN_SELF_CHECK_RECIPROCAL:
+            return "reciprocal";
+        case ALGORITHM_QUORIN_SELF_CHECK_FLUSH_TO_ZERO:
+            return "flush-to-zero";
+        case ALGORITHM_QUORIN_SELF_CHECK_ROUNDING_MODE:
+            return "rounding mode";
+        case ALGORITHM_QUORIN_SELF_CHECK_SINGLE_PRECISION_CONSTANTS:
+            return "single-precision constants";
+        case ALGORITHM_QUORIN_SELF_CHECK_FINITE_MATH:
+            return "finite math";
+        default:
+            return "(no such result)";
+    }
+}
+
+// The words of the command line after the program's name, one at a time.
+struct Options {
+    const char* fpu = "nearest";
+    bool list = false;
+    bool vectors = true;
+    bool understood = true;
+};
+
+bool starts_with(const char* text, const char* prefix) {
+    while (*prefix != '\0' && *text == *prefix) {
+        ++text;
+        ++prefix;
+    }
+    return *prefix == '\0';
+}
+
+Options read_options(char* text) {
+    Options options;
+    bool program_name = true;
+    for (char* at = text; *at != '\0';) {
+        while (*at == ' ') {
+            ++at;
+        }
+        if (*at == '\0') {
+            break;
+        }
+        char* word = at;
+        while (*at != ' ' && *at != '\0') {
+            ++at;
+        }
+        if (*at == ' ') {
+            *at++ = '\0';
+        }
+        if (program_name) {
+            program_name = false;
+        } else if (starts_with(word, "fpu=")) {
+            options.fpu = word + 4;
+        } else if (equal(word, "list")) {
+            options.list = true;
+        } else if (equal(word, "no-vectors")) {
+            options.vectors = false;
+        } else {
+            semihosting::write("unknown word on the command line: ");
+            semihosting::write(word);
+            semihosting::write("\n");
+            options.understood = false;
+        }
+    }
+    return options;
+}
+
+char command_line[256];
+
 }  // namespace
 
 extern "C" int quorin_test() {
+    const Options options =
+        read_options(semihosting::command_line(command_line, sizeof command_line));
+    if (!options.understood) {
+        return 1;
+    }
+    if (!fpu::set_mode(options.fpu)) {
+        semihosting::write("this FPU has no mode ");
+        semihosting::write(options.fpu);
+        semihosting::write("\n");
+        return 1;
+    }
+    const int self_check = algorithm_quorin_self_check();
+    semihosting::write("self-check: ");
+    semihosting::write(self_check_name(self_check));
+    semihosting::write("\n");
+    if (!options.vectors) {
+        return self_check == ALGORITHM_QUORIN_SELF_CHECK_PASSED ? 0 : 1;
+    }
+
     const int file = semihosting::open_for_reading(QUORIN_VECTOR_FILE);
     if (file < 0) {
         semihosting::write("cannot open " QUORIN_VECTOR_FILE "\n");
@@ -274,12 +421,17 @@ extern "C" int quorin_test() {
         }
         Call call;
         const Export* e = parse_line(line, call);
-        const Result result = e != nullptr ? e->check(call) : Result{Outcome::malformed, 0, 0};
+        const Result result = e != nullptr ? e->check(call, deepest_call[e - exports])
+                                           : Result{Outcome::malformed, 0, 0};
         if (result.outcome == Outcome::same) {
             ++calls;
             continue;
         }
-        if (differing + malformed < shown) {
+        if (options.list && result.outcome == Outcome::differs) {
+            semihosting::write("differs: ");
+            semihosting::write_unsigned(line_number);
+            semihosting::write("\n");
+        } else if (differing + malformed < shown) {
             semihosting::write(QUORIN_VECTOR_FILE ":");
             semihosting::write_unsigned(line_number);
             if (result.outcome == Outcome::malformed) {
@@ -301,11 +453,25 @@ extern "C" int quorin_test() {
             ++differing;
         }
     }
+    semihosting::write("stack per call, most over the file, in bytes:");
+    for (size_t i = 0; i < export_count; ++i) {
+        semihosting::write(" ");
+        semihosting::write(exports[i].name);
+        semihosting::write(" ");
+        if (deepest_call[i] >= stack_window) {
+            semihosting::write("over ");
+        }
+        semihosting::write_unsigned(deepest_call[i]);
+    }
+    semihosting::write("\n");
     semihosting::write_unsigned(calls);
     semihosting::write(" calls, ");
     semihosting::write_unsigned(differing);
     semihosting::write(" with other bits, ");
     semihosting::write_unsigned(malformed);
     semihosting::write(" lines not read\n");
-    return (calls > 0 && differing == 0 && malformed == 0) ? 0 : 1;
+    return (self_check == ALGORITHM_QUORIN_SELF_CHECK_PASSED && calls > 0 && differing == 0 &&
+            malformed == 0)
+               ? 0
+               : 1;
 }

@@ -1,8 +1,10 @@
-# The version macros of the public header against the other places that
-# carry the version: the CMake package's version file, the pkg-config file
-# and, on Windows, the DLL's version resource. Each of them is written from
-# project(VERSION); this checks that none has been written another way.
-#   cmake -DHEADER=<algorithm-quorin-version.h> [-DPKG_CONFIG_FILE=<.pc>]
+# The version macros written in the public header against the file VERSION
+# and the other places that carry the version: the CMake package's version
+# file, the pkg-config file and, on Windows, the DLL's version resource.
+# Those are written from project(VERSION), which is VERSION's; this checks
+# that none has been written another way, and that the header was brought
+# up to date with VERSION.
+#   cmake -DHEADER=<algorithm-quorin.h> [-DVERSION_FILE=<VERSION>] [-DPKG_CONFIG_FILE=<.pc>]
 #         [-DCONFIG_VERSION_FILE=<...-config-version.cmake>]
 #         [-DLIBRARY=<file.dll> -DOBJDUMP=<objdump> -DPRODUCT=<name>]
 #         -P check_version.cmake
@@ -21,6 +23,12 @@ if(MINOR GREATER 99 OR PATCH GREATER 99)
 endif()
 
 set(problems)
+if(VERSION_FILE)
+    file(STRINGS "${VERSION_FILE}" text LIMIT_COUNT 1)
+    if(NOT text STREQUAL VERSION)
+        list(APPEND problems "${VERSION_FILE}: '${text}' (write it into the header's macros)")
+    endif()
+endif()
 if(CONFIG_VERSION_FILE)
     file(READ "${CONFIG_VERSION_FILE}" text)
     if(NOT text MATCHES "set\\(PACKAGE_VERSION \"([^\"]*)\"\\)" OR NOT CMAKE_MATCH_1 STREQUAL VERSION)
