@@ -393,14 +393,22 @@ void next_block() {
                 const int i = s.count++;
                 const quorin_history::CsvRecord& record = *row.record;
                 BlockRow& kept = s.rows[i];
-                s.kind[i] = row.kind == RowKind::reported ? 0 : row.kind == RowKind::weighing ? 1 : 2;
+                s.kind[i] = row.kind == RowKind::reported   ? 0
+                            : row.kind == RowKind::weighing ? 1
+                                                            : 2;
                 s.line[i] = static_cast<double>(record.line);
                 s.has_date[i] = row.has_date ? 1 : 0;
                 const quorin_history::Date& d = row.date;
-                const int parts[date_parts] = {d.year,        d.month,  d.day,
-                                               d.hour,        d.minute, d.second,
-                                               d.millisecond, d.has_time ? 1 : 0,
-                                               d.has_zone ? 1 : 0, d.offset_minutes};
+                const int parts[date_parts] = {d.year,
+                                               d.month,
+                                               d.day,
+                                               d.hour,
+                                               d.minute,
+                                               d.second,
+                                               d.millisecond,
+                                               d.has_time ? 1 : 0,
+                                               d.has_zone ? 1 : 0,
+                                               d.offset_minutes};
                 for (int p = 0; p < date_parts; ++p) {
                     s.date[p][i] = row.has_date ? parts[p] : 0;
                 }
@@ -420,8 +428,8 @@ void next_block() {
                 }
                 const quorin_report::Measurement& m = row.measurement;
                 const double in[QUORIN_FIELD_COUNT] = {
-                    static_cast<double>(m.sex_code),  static_cast<double>(m.age),
-                    static_cast<double>(m.height_cm), m.weight_kg,
+                    static_cast<double>(m.sex_code),      static_cast<double>(m.age),
+                    static_cast<double>(m.height_cm),     m.weight_kg,
                     static_cast<double>(m.impedance_ohm), m.hydration_pct};
                 const bool read = row.kind != RowKind::refused;
                 for (int f = 0; f < QUORIN_FIELD_COUNT; ++f) {
@@ -430,7 +438,8 @@ void next_block() {
                 for (int k = 0; k < QUORIN_FIGURE_COUNT; ++k) {
                     s.figures[k][i] =
                         read ? row.report.values[k] : std::numeric_limits<double>::quiet_NaN();
-                    s.marks[k][i] = static_cast<unsigned char>(read ? static_cast<int>(row.report.marks[k]) : 0);
+                    s.marks[k][i] = static_cast<unsigned char>(
+                        read ? static_cast<int>(row.report.marks[k]) : 0);
                 }
                 kept.why = row.why;
                 kept.warning = row.warning;
