@@ -23,8 +23,13 @@ using quorin_test::describe;
 constexpr std::size_t room = 32;
 constexpr char guard = '\x7f';
 
-// Empty when the texts agree, else what differs.
+// Empty when the texts agree, else what differs. A NaN is left out: its
+// text is the standard library's own ("nan(snan)" in libc++), and no NaN
+// reaches shortest_chars in the product (write_shortest writes "nan").
 std::string compare(double x) {
+    if (std::isnan(x)) {
+        return "";
+    }
     char expected[64];
     const char* const expected_end = std::to_chars(expected, expected + sizeof expected, x).ptr;
     char got[room + 16];
