@@ -26,13 +26,15 @@ OUTPUT_KEYS = FIGURE_KEYS + ["notes"]
 # The sanitizer build (a Debug build) runs some thirty times slower:
 # smaller inputs there.
 SANITIZED = bool(os.environ.get("QUORIN_SANITIZED"))
-HISTORY_ROWS = 1000 if SANITIZED else 3000
-PROGRESS_ROWS = 50000 if SANITIZED else 600000
-MEMORY_ROWS = (20000, 200000) if SANITIZED else (100000, 1000000)
-SIGNAL_ROWS = 200000 if SANITIZED else 2000000
-APPEND_ROWS = 5000 if SANITIZED else 30000
-JOBS_ROWS = 20000 if SANITIZED else 1000000
-PIPE_ROWS = 20000 if SANITIZED else 100000
+# A Debug build is several times slower too: the same smaller inputs.
+SMALL = SANITIZED or bool(os.environ.get("QUORIN_SMALL_INPUTS"))
+HISTORY_ROWS = 1000 if SMALL else 3000
+PROGRESS_ROWS = 50000 if SMALL else 600000
+MEMORY_ROWS = (20000, 200000) if SMALL else (100000, 1000000)
+SIGNAL_ROWS = 200000 if SMALL else 2000000
+APPEND_ROWS = 5000 if SMALL else 30000
+JOBS_ROWS = 20000 if SMALL else 1000000
+PIPE_ROWS = 20000 if SMALL else 100000
 
 AGE = "0 to 150 years, whole numbers"
 SAMPLE = "male,30,175,70,500"  # sex,age,height_cm,weight_kg,impedance
