@@ -725,18 +725,36 @@ class FiguresTest(unittest.TestCase):
 class JobsTest(unittest.TestCase):
     def test_every_job_count_gives_the_same_bytes(self):
         # The table's files (rejections, warnings, quoted line breaks, other
-        # dialects) and a generated history of many blocks: stdout, stderr
-        # and the exit status of four jobs are those of one.
-        generated = measurement_file.HEADER + "\n" + "\n".join(
-            measurement_file.rows(JOBS_ROWS)) + "\n"
-        inputs = [(name, data, options) for name, data, options, *_ in CASES
-                  if data is not None and len(data) < (1 << 20)]
-        inputs.append(("generated", generated, []))
-        for name, data, options in inputs:
+        # dialects): stdout, stderr and the exit status of four jobs are
+        # those of one.
+        for name, data, options, *_ in CASES:
+            if data is None or len(data) >= (1 << 20):
+                continue
             with self.subTest(case=name):
                 one = batch(data, *options, "--jobs", "1")
                 four = batch(data, *options, "--jobs", "4")
                 self.assertEqual(one, four)
+
+    def test_every_job_count_gives_the_same_bytes_over_many_blocks(self):
+        # A generated history of many blocks, with a bad row and a record
+        # over two lines in each 10,000: the output files compared whole.
+        import filecmp
+        block = "\n".join(measurement_file.rows(9998)) + "\n"
+        block += "2024-01-01,p1,male,30,175,x,500,\n2024-01-02,p1,male,30,175,70,500,\"a\nb\"\n"
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "in.csv")
+            with open(path, "w") as f:
+                f.write(measurement_file.HEADER + "\n" + block * (JOBS_ROWS // 10000))
+            results = []
+            for jobs in ("1", "4"):
+                with open(os.path.join(folder, f"out{jobs}.csv"), "wb") as out:
+                    done = subprocess.run([PATHS.tool, "batch", "--jobs", jobs, path], stdout=out,
+                                          stderr=subprocess.PIPE, timeout=300)
+                results.append((done.returncode, done.stderr))
+            self.assertEqual(results[0], results[1])
+            self.assertEqual(results[0][0], 1)
+            self.assertTrue(filecmp.cmp(os.path.join(folder, "out1.csv"),
+                                        os.path.join(folder, "out4.csv"), shallow=False))
 
     def test_processes_writing_into_one_pipe_tear_no_row(self):
         # Each write into a pipe holds whole rows and at most PIPE_BUF
