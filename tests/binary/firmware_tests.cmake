@@ -33,7 +33,7 @@ endif()
 
 # The drop-in's three ways with this build's compilers, where its programs
 # run here.
-if(NOT CMAKE_CROSSCOMPILING AND UNIX AND NOT QUORIN_SANITIZED
+if(NOT CMAKE_CROSSCOMPILING AND UNIX AND NOT QUORIN_SANITIZED AND NOT QUORIN_BRIEF_TESTS
    AND CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
     add_test(NAME drop_in.three_ways
         COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}

@@ -29,7 +29,7 @@ SANITIZED = bool(os.environ.get("QUORIN_SANITIZED"))
 # A Debug build is several times slower too: the same smaller inputs.
 SMALL = SANITIZED or bool(os.environ.get("QUORIN_SMALL_INPUTS"))
 HISTORY_ROWS = 1000 if SMALL else 3000
-PROGRESS_ROWS = 50000 if SMALL else 600000
+PROGRESS_ROWS = 50000 if SANITIZED else 600000  # a redraw needs a run that lasts
 MEMORY_ROWS = (20000, 200000) if SMALL else (100000, 1000000)
 SIGNAL_ROWS = 200000 if SMALL else 2000000
 APPEND_ROWS = 5000 if SMALL else 30000
@@ -807,8 +807,10 @@ class MemoryTest(unittest.TestCase):
             measured = (f"--jobs {jobs}: peak memory {sizes[0][i]} KiB at {MEMORY_ROWS[0]} rows, "
                         f"{sizes[1][i]} KiB at {MEMORY_ROWS[1]}")
             print(measured)
-            if SANITIZED and jobs > 1:
-                continue  # AddressSanitizer's quarantine holds what the threads free
+            if SMALL and jobs > 1:
+                # AddressSanitizer's quarantine holds what the threads free,
+                # and the small inputs leave the blocks short of filling.
+                continue
             self.assertLess(sizes[1][i] - sizes[0][i], 1024, measured)
             if not SANITIZED:  # the sanitizers' shadow memory is extra
                 self.assertLess(sizes[1][i], most * 1024, measured)
