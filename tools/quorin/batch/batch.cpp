@@ -138,7 +138,12 @@ void run_batch(BatchRequest& request, const std::string& name, BatchInput& input
     const unsigned jobs = input.stream()      ? 1
                           : request.jobs != 0 ? request.jobs
                                               : std::max(1u, std::thread::hardware_concurrency());
-    quorin_history::Dialect read_as = history->dialect();
+    // How the file was read, the jobs' decimal commas counted in.
+    const auto note_dialect = [&] {
+        quorin_history::Dialect read_as = history->dialect();
+        read_as.decimal_commas += counts.decimal_commas;
+        counts.dialect = dialect_note(read_as);
+    };
     try {
         writer->header();
         if (jobs == 1) {
@@ -148,14 +153,10 @@ void run_batch(BatchRequest& request, const std::string& name, BatchInput& input
         }
         out.flush();
     } catch (const WriteError&) {
-        read_as = history->dialect();
-        read_as.decimal_commas += counts.decimal_commas;
-        counts.dialect = dialect_note(read_as);
+        note_dialect();
         throw;
     }
-    read_as = history->dialect();
-    read_as.decimal_commas += counts.decimal_commas;
-    counts.dialect = dialect_note(read_as);
+    note_dialect();
 }
 
 // Every row after the header, until the end of the input, a stop signal
