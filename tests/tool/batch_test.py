@@ -811,7 +811,10 @@ class MemoryTest(unittest.TestCase):
                 # AddressSanitizer's quarantine holds what the threads free,
                 # and the small inputs leave the blocks short of filling.
                 continue
-            self.assertLess(sizes[1][i] - sizes[0][i], 1024, measured)
+            # With jobs, how many blocks are in hand when the peak is taken
+            # varies from run to run (about 1 MiB); a leak of a block's text
+            # a block would add hundreds of MiB over the larger input.
+            self.assertLess(sizes[1][i] - sizes[0][i], 1024 if jobs == 1 else 4096, measured)
             if not SANITIZED:  # the sanitizers' shadow memory is extra
                 self.assertLess(sizes[1][i], most * 1024, measured)
 
