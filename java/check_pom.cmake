@@ -1,7 +1,7 @@
 # The pom users get, beside the jar and inside it (META-INF/maven): the
 # coordinates with the project's version written in, no property left for
 # Maven to resolve, no build section and no dependency (JUnit is the
-# build's own).
+# build's own), and the licence entry that says no licence is granted.
 #   cmake -DJAR=<jar> -DPOM=<pom beside it> -DVERSION=<version> -DSTAGE=<scratch> -P check_pom.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -35,6 +35,9 @@ foreach(pom "${POM}" "${inside}")
     endwhile()
     if(NOT text MATCHES "<groupId>org\\.algorithmquorin</groupId>[ \t\r\n]*<artifactId>algorithm-quorin</artifactId>[ \t\r\n]*<version>${version}</version>")
         list(APPEND problems "${pom} does not name org.algorithmquorin:algorithm-quorin:${VERSION}")
+    endif()
+    if(NOT text MATCHES "<licenses>[ \t\r\n]*<license>[ \t\r\n]*<name>[^<]*no licence granted</name>")
+        list(APPEND problems "${pom} does not say that no licence is granted")
     endif()
     foreach(left "\\$\\{" "<build>" "<dependencies>" "<profiles>")
         if(text MATCHES "${left}")

@@ -12,10 +12,11 @@
                      harness that calls the entry points without a JVM
 
 from exports.json, which CMake writes from src/exports.list and
-include/algorithm-quorin.h, read by the Python package's generator. Run by
-CMake at build time:
+include/algorithm-quorin.h, read by the Python package's generator
+(python/generate_bindings.py, the module that reads it for every binding),
+which the caller puts on the module path. Run by CMake at build time:
 
-    python3 generate_java.py EXPORTS_JSON OUTPUT_DIR FILE...
+    PYTHONPATH=python python3 generate_java.py EXPORTS_JSON OUTPUT_DIR FILE...
 """
 
 import html
@@ -23,8 +24,7 @@ import json
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "python"))
-from generate_bindings import exports, write_if_changed  # noqa: E402
+from generate_bindings import exports, write_if_changed
 
 JNI_TYPES = {"int": "jint", "double": "jdouble"}
 
