@@ -51,6 +51,46 @@ const char* c_text(std::string_view text) { return text.data(); }
 
 }  // namespace
 
+// The C face's enums are the core's, value for value.
+namespace {
+template <typename E>
+constexpr bool same_id(int c, E e) {
+    return c == static_cast<int>(e);
+}
+}  // namespace
+static_assert(same_id(QUORIN_SEX, Field::sex) && same_id(QUORIN_AGE, Field::age) &&
+                  same_id(QUORIN_HEIGHT_CM, Field::height_cm) &&
+                  same_id(QUORIN_WEIGHT_KG, Field::weight_kg) &&
+                  same_id(QUORIN_IMPEDANCE_OHM, Field::impedance_ohm) &&
+                  same_id(QUORIN_HYDRATION_PCT, Field::hydration_pct),
+              "enum quorin_field is Field");
+static_assert(same_id(QUORIN_NAMING_JSON, Naming::json) &&
+                  same_id(QUORIN_NAMING_OPTION, Naming::option) &&
+                  same_id(QUORIN_NAMING_COLUMN, Naming::column) &&
+                  same_id(QUORIN_NAMING_JS, Naming::js) &&
+                  same_id(QUORIN_NAMING_PYTHON, Naming::python) &&
+                  QUORIN_NAMING_PYTHON + 1 == naming_count,
+              "enum quorin_naming is Naming");
+static_assert(same_id(QUORIN_MISSING, Reason::missing) &&
+                  same_id(QUORIN_NOT_A_SEX, Reason::not_a_sex) &&
+                  same_id(QUORIN_NOT_A_NUMBER, Reason::not_a_number) &&
+                  same_id(QUORIN_NOT_WHOLE, Reason::not_whole) &&
+                  same_id(QUORIN_DECIMAL_COMMA, Reason::decimal_comma) &&
+                  same_id(QUORIN_UNDERFLOW, Reason::underflow) &&
+                  same_id(QUORIN_OUT_OF_RANGE, Reason::out_of_range) &&
+                  same_id(QUORIN_IMPLAUSIBLE_BMI, Reason::implausible_bmi) &&
+                  same_id(QUORIN_IMPOSSIBLE_FIGURE, Reason::impossible_figure),
+              "enum quorin_reason is Reason");
+static_assert(same_id(QUORIN_MARK_NONE, Mark::none) &&
+                  same_id(QUORIN_MARK_AGE_GATE, Mark::age_gate) &&
+                  same_id(QUORIN_MARK_LOWER, Mark::lower_bound) &&
+                  same_id(QUORIN_MARK_UPPER, Mark::upper_bound),
+              "enum quorin_mark is Mark");
+static_assert(same_id(QUORIN_ABSENT, Value::Kind::absent) &&
+                  same_id(QUORIN_NUMBER, Value::Kind::number) &&
+                  same_id(QUORIN_TEXT, Value::Kind::text) &&
+                  same_id(QUORIN_BOOLEAN, Value::Kind::boolean),
+              "enum quorin_value_kind is Value::Kind");
 static_assert(QUORIN_FIELD_COUNT == field_count, "the C face lists every input");
 static_assert(QUORIN_FIGURE_COUNT == figure_count, "the C face lists every figure");
 static_assert(QUORIN_REFUSAL_MAX >= field_count + figure_count, "room for every refusal");

@@ -22,11 +22,15 @@ bool weight_column(std::string_view key, const ReadOptions& options, WeightUnit&
         unit = options.weight_unit.value_or(WeightUnit::kg);
         return true;
     }
-    if (key == "weight_lb" || key == "weight_lbs") {
+    if (key == pound_column || key == "weight_lbs") {
         unit = WeightUnit::lb;
         return true;
     }
     return false;
+}
+
+std::string column_of(Field field) {
+    return std::string(quorin_report::name_of(field, quorin_report::Naming::column));
 }
 
 bool date_column(std::string_view key) {
@@ -108,6 +112,32 @@ std::string normalized(std::string_view name) {
         }
     }
     return out;
+}
+
+std::string required_columns() {
+    std::vector<std::string> names;
+    for (const quorin_report::FieldInfo& f : quorin_report::fields) {
+        if (!f.has_default) {
+            names.push_back(column_of(f.id) +
+                            (f.id == Field::weight_kg ? " or " + std::string(pound_column) : ""));
+        }
+    }
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        text += i == 0 ? "" : i + 1 == names.size() ? ", and " : ", ";
+        text += names[i];
+    }
+    return text;
+}
+
+std::string optional_columns() {
+    std::string text;
+    for (const quorin_report::FieldInfo& f : quorin_report::fields) {
+        if (f.has_default) {
+            text += (text.empty() ? "" : " and ") + column_of(f.id);
+        }
+    }
+    return text;
 }
 
 std::string Columns::display_name(std::size_t column) const {
@@ -196,9 +226,9 @@ Columns map_columns(const CsvRecord& header, const ReadOptions& options) {
         const bool one = lacking.find(',') == std::string::npos;
         throw FileError(
             std::string(one ? "no column " : "no columns ") + lacking +
-            " in the header (it needs sex, age, height_cm, weight_kg or weight_lb, and "
-            "impedance; hydration and date are optional; for the history of one person, give "
-            "the sex, the height and the age or birth date once instead)");
+            " in the header (it needs " + required_columns() + "; " + optional_columns() +
+            " and date are optional; for the history of one person, give the sex, the height "
+            "and the age or birth date once instead)");
     }
     return columns;
 }

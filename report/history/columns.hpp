@@ -49,6 +49,15 @@ struct Columns {
 // Text without the blanks around it, by the report core's one rule.
 using quorin_report::without_blanks;
 
+// The column of a weight in pounds (weight_kg's is the field table's).
+inline constexpr std::string_view pound_column = "weight_lb";
+
+// The columns a history needs, "sex, age, height_cm, weight_kg or
+// weight_lb, and impedance", and those it may have ("hydration"), by the
+// field table.
+std::string required_columns();
+std::string optional_columns();
+
 // A header name as it is matched: without surrounding blanks, in lower
 // case.
 std::string normalized(std::string_view name);

@@ -8,6 +8,7 @@
 #include "arguments.hpp"
 #include "batch/batch.hpp"
 #include "command_line.hpp"
+#include "display.hpp"  // the report core
 #include "exit_status.hpp"
 #include "exports.hpp"
 #include "format.hpp"
@@ -35,9 +36,9 @@ std::string report_output(const std::vector<std::string_view>& words) {
     }
     std::string out;
     if (request.json) {
-        append_json(out, outcome.measurement, outcome.report);
+        quorin_report::append_json(out, outcome.measurement, outcome.report);
     } else {
-        append_table(out, outcome.measurement, outcome.report);
+        quorin_report::append_table(out, outcome.measurement, outcome.report);
     }
     return out;
 }

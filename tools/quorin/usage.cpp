@@ -5,6 +5,7 @@
 
 #include "algorithm-quorin.h"
 #include "commands.hpp"
+#include "display.hpp"
 #include "exit_status.hpp"
 #include "exports.hpp"
 #include "format.hpp"
@@ -18,6 +19,9 @@
 namespace quorin_tool {
 
 namespace {
+
+using quorin_report::FieldInfo;
+using quorin_report::Naming;
 
 // "  TAG" padded to the text column, then the text.
 std::string entry(const std::string& tag, const std::string& text) {
@@ -53,11 +57,11 @@ std::string report_section() {
         const FieldInfo& f = info(option.field);
         std::string accepted = "male or female (any case), m or f, 1 or 2";
         if (f.ranged) {
-            accepted = range_text(f);
+            accepted = quorin_report::range_text(f);
         }
         if (f.has_default) {
             accepted += " (default ";
-            append_shortest(accepted, f.default_value);
+            quorin_report::append_shortest(accepted, f.default_value);
             accepted += ")";
         }
         text += entry(std::string(name_of(option.field, Naming::option)) + " " + option.placeholder,

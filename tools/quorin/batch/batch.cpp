@@ -25,7 +25,9 @@
 #include "batch/options.hpp"
 #include "batch/progress.hpp"
 #include "batch/signals.hpp"
+#include "display.hpp"
 #include "exit_status.hpp"
+#include "fields.hpp"
 #include "format.hpp"
 #include "history.hpp"  // the history reader
 #include "report.hpp"
@@ -356,16 +358,25 @@ std::string batch_usage_text() {
 }
 
 std::string batch_section() {
+    using quorin_report::Field;
+    using quorin_report::Naming;
+    const auto column = [](Field f) { return std::string(name_of(f, Naming::column)); };
+    const auto key = [](Field f) { return std::string(name_of(f, Naming::json)); };
     std::string hydration_default;
-    append_shortest(hydration_default, info(Field::hydration_pct).default_value);
+    quorin_report::append_shortest(hydration_default, info(Field::hydration_pct).default_value);
     return "Batch:\n"
            "  Reads measurements from a CSV file (- or none: standard input) and writes\n"
            "  every figure of each to standard output, the same figures as quorin report\n"
            "  --json. The header names the columns, in any order, case and surrounding\n"
-           "  spaces ignored: sex (male, female, m, f, 1 or 2), age, height_cm,\n"
-           "  weight_kg (or weight_lb, or weight in --weight-unit), impedance, and\n"
-           "  optionally hydration (per cent; an empty cell takes --hydration) and\n"
-           "  date; impedance_ohm and hydration_pct name the same inputs. For the\n"
+           "  spaces ignored: " +
+           column(Field::sex) + " (male, female, m, f, 1 or 2), " + column(Field::age) + ", " +
+           column(Field::height_cm) + ",\n  " + column(Field::weight_kg) + " (or " +
+           std::string(quorin_history::pound_column) + ", or weight in --weight-unit), " +
+           column(Field::impedance_ohm) + ", and\n  optionally " + column(Field::hydration_pct) +
+           " (per cent; an empty cell takes --hydration) and\n"
+           "  date; " +
+           key(Field::impedance_ohm) + " and " + key(Field::hydration_pct) +
+           " name the same inputs. For the\n"
            "  history of one person, --sex, --height and --age or --birth-date give\n"
            "  what the file has no column for (a column and an option for the same\n"
            "  input are refused). Every other column passes through unchanged, byte\n"
