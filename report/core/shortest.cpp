@@ -9,6 +9,18 @@
 #if QUORIN_HAVE_DRAGONBOX
 #define FMT_HEADER_ONLY
 #include <fmt/format.h>
+// The digits come from fmt::detail::dragonbox::to_decimal, which is {fmt}'s
+// own, not its public API: that gives the same digits only in {fmt}'s
+// layout (1e+15 for 1000000000000000), to be read back and laid out again
+// at about twice the cost of this path, and slower than std::to_chars. It
+// has this shape from {fmt} 7.1, where it came, to 11; any other version
+// takes std::to_chars, or, in a build without it, stops here.
+#if FMT_VERSION < 70100 || FMT_VERSION >= 120000
+#if QUORIN_TO_CHARS_FMT
+#error "{fmt} 7.1 to 11 is needed for the shortest text without std::to_chars"
+#endif
+#undef QUORIN_HAVE_DRAGONBOX
+#endif
 #endif
 
 namespace quorin_report {
