@@ -5,7 +5,7 @@
 # which CI requires), then the JavaScript benchmark, briefly, beside the
 # native one. About a
 # minute, most of it the native tool and the npm ci of puppeteer-core and
-# axe-core.
+# axe-core (the page's test) and of TypeScript and esbuild (the package's).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -60,10 +60,10 @@ matrix_packages=(
 # toolchain whose libgcc and C library the armeabi-v7a library links and
 # runs with (clang and lld build the Android libraries).
 java_packages=(openjdk-17-jdk-headless maven gcc-arm-linux-gnueabi libc6-dev-armel-cross)
-# The WebAssembly module, the npm package (tsc checks its declarations) and
-# the browser test. Node.js and npm from Debian only where the machine has
-# none of its own.
-js_packages=(emscripten node-acorn chromium node-typescript)
+# The WebAssembly module, the npm package and the browser test (TypeScript
+# and esbuild come from npm, pinned by js/test/tools). Node.js and npm from
+# Debian only where the machine has none of its own.
+js_packages=(emscripten node-acorn chromium)
 command -v node >/dev/null || js_packages+=(nodejs)
 command -v npm >/dev/null || js_packages+=(npm)
 

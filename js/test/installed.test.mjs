@@ -1,6 +1,6 @@
 // The tarball as a user gets it: npm install into an empty project, then
-// imported by its name (package.json "exports") from a script, and, where
-// tsc is found, type-checked through its "types".
+// imported by its name (package.json "exports") from a script, and
+// type-checked through its "types" by the pinned TypeScript.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -38,17 +38,22 @@ console.log(JSON.stringify([height, bmi, fat, r.body_fat_rate, Object.keys(r).at
     assert.deepEqual(JSON.parse(out), [1.75, 22.8, 17.7125716109557, 17.7125716109557, 'notes', 17.7125716109557]);
 });
 
-test("the README's example runs as a user runs it", () => {
-    const readme = readFileSync(fileURLToPath(new URL('../../README.md', import.meta.url)), 'utf8');
-    const blocks = [...readme.matchAll(/^```js\n(.*?)^```$/gms)].map((m) => m[1]);
-    assert.ok(blocks.length > 0, 'the README shows no JavaScript');
-    blocks.forEach((block, n) => {
-        writeFileSync(join(project, `readme${n}.js`), block);
-        execFileSync(process.execPath, [`readme${n}.js`], { cwd: project, encoding: 'utf8' });
+// Each page's JavaScript, block by block, as a user runs it: a block that
+// requires the package as CommonJS, the others as ES modules.
+for (const page of ['README.md', 'docs/javascript.md']) {
+    test(`${page}'s examples run as a user runs them`, () => {
+        const text = readFileSync(fileURLToPath(new URL(`../../${page}`, import.meta.url)), 'utf8');
+        const blocks = [...text.matchAll(/^```js\n(.*?)^```$/gms)].map((m) => m[1]);
+        assert.ok(blocks.length > 0, `${page} shows no JavaScript`);
+        blocks.forEach((block, n) => {
+            const file = `${page.replace(/\W/g, '-')}-${n}.${/\brequire\(/.test(block) ? 'cjs' : 'mjs'}`;
+            writeFileSync(join(project, file), block);
+            execFileSync(process.execPath, [file], { cwd: project, encoding: 'utf8' });
+        });
     });
-});
+}
 
-test('the declarations type-check a strict TypeScript user', { skip: !process.env.QUORIN_TSC && 'no tsc' }, () => {
+test('the declarations type-check a strict TypeScript user', () => {
     writeFileSync(join(project, 'app.ts'), `
 import { batchCsv, getBodyAge, many, report, reportDescription, readHistory, shownNumber, type Report, type FigureKey, type HistoryRow } from 'algorithm-quorin';
 const age: number = getBodyAge(30, 22.8, 1);
@@ -80,7 +85,7 @@ readHistory('', { weightUnit: 'stone' });
 const written: Uint8Array = batchCsv('date,weight,impedance\\n2024-03-05,155.4,500\\n', { sex: 'male', age: 30, heightCm: 175, weightUnit: 'lb' });
 console.log(kind, when, impedance, bmr, weighings[0].warning, written.length);
 `);
-    execFileSync(process.env.QUORIN_TSC,
+    execFileSync(setting('QUORIN_TSC'),
         ['--noEmit', '--strict', '--target', 'es2022', '--module', 'nodenext', '--moduleResolution', 'nodenext', 'app.ts'],
         { cwd: project, stdio: 'inherit' });
 });
