@@ -106,6 +106,106 @@ export function firstAtOrAfter(time, t, lo = 0, hi = time.length) {
     return lo;
 }
 
+// The loops over a period's rows are functions of their own, called a
+// slice of rows at a time by the chart's async function: a loop inside an
+// async function is not compiled while it runs, and a million rows would
+// be gone through by the interpreter.
+
+// Rows [from, to) a slice at a time, the page answering in between: false
+// when pause() says to stop.
+async function inSlices(from, to, pause, run) {
+    for (let i0 = from; i0 < to; i0 += SLICE) {
+        if (i0 > from && !(await pause())) return false;
+        run(i0, Math.min(to, i0 + SLICE));
+    }
+    return true;
+}
+
+// The rows with a value, the measured (unmarked) ones, the first and last
+// of those, the least and greatest value.
+function countRows(c, i0, i1) {
+    const { value, mark } = c;
+    let { shown, measured, marked, firstMeasured, lastMeasured, low, high } = c;
+    for (let i = i0; i < i1; i++) {
+        const raw = value[i];
+        if (raw !== raw) continue; // NaN: no value
+        shown++;
+        if (raw < low) low = raw;
+        if (raw > high) high = raw;
+        if (mark !== null && mark[i] !== 0) {
+            marked++;
+        } else {
+            measured++;
+            if (firstMeasured < 0) firstMeasured = i;
+            lastMeasured = i;
+        }
+    }
+    Object.assign(c, { shown, measured, marked, firstMeasured, lastMeasured, low, high });
+}
+
+// The pixel column's rows kept for the line: its first, lowest, highest
+// and last, each once, in time order.
+function keepColumn(t) {
+    const { first, lowest, highest, last, rows } = t;
+    if (first < 0) return;
+    rows.push(first);
+    let kept = first;
+    for (const i of lowest < highest ? [lowest, highest, last] : [highest, lowest, last]) {
+        if (i > kept) rows.push(i);
+        kept = Math.max(kept, i);
+    }
+    t.first = -1;
+}
+
+// The line through the measured rows: where there are more than the
+// panel's width can show, each pixel column's first, lowest, highest and
+// last row; a marked row breaks the line (-1 in rows). The weekly sums,
+// counts and ranges gathered in the same pass.
+function traceRows(t, i0, i1) {
+    const { time, value, mark, dense, x0, perMs, weekly, weeks, sum, inWeek, weekLow, weekHigh } = t;
+    for (let i = i0; i < i1; i++) {
+        const raw = value[i];
+        if (raw !== raw) continue;
+        if (mark !== null && mark[i] !== 0) {
+            keepColumn(t);
+            t.rows.push(-1);
+            continue;
+        }
+        const at = time[i];
+        if (weekly) {
+            const w = Math.min(weeks - 1, Math.floor((at - x0) / WEEK));
+            sum[w] += raw;
+            inWeek[w]++;
+            if (raw < weekLow[w]) weekLow[w] = raw;
+            if (raw > weekHigh[w]) weekHigh[w] = raw;
+        }
+        const c = dense ? Math.floor((at - x0) * perMs) : i;
+        if (c !== t.column) {
+            keepColumn(t);
+            t.column = c;
+        }
+        if (t.first < 0) [t.first, t.lowest, t.highest] = [i, i, i];
+        if (raw < value[t.lowest]) t.lowest = i;
+        if (raw > value[t.highest]) t.highest = i;
+        t.last = i;
+    }
+}
+
+// The marked rows drawn as squares: one per square's width, value and
+// mark, so that a run of them stays a row of squares rather than a bar.
+function markedSpots(time, value, mark, from, to, x, y) {
+    const placed = new Set();
+    const spots = [];
+    for (let i = from; i < to; i++) {
+        if (mark[i] === 0 || value[i] !== value[i]) continue;
+        const spot = `${Math.round(x(time[i]) / 9)},${Math.round(y(i) / 6)},${mark[i]}`;
+        if (placed.has(spot)) continue;
+        placed.add(spot);
+        spots.push(i);
+    }
+    return spots;
+}
+
 /**
  * A figure's panel for rows in time order: time (ms), value (NaN: none;
  * shown times `scale`) and mark (a code, markName(code) its word; 0 none)
@@ -122,25 +222,9 @@ export async function trendChart({ key, title, unit, decimals, minSpan, time, va
     const v = (i) => value[i] * scale;
     const has = (i) => !Number.isNaN(value[i]);
     const marked = (i) => mark !== null && mark[i] !== 0;
-    // One pass over the period's rows, without a call a row: a million
-    // of them take milliseconds.
-    let [shown, measured, markedCount, lastMeasured, firstMeasured] = [0, 0, 0, -1, -1];
-    let [low, high] = [Infinity, -Infinity];
-    for (let i = from; i < to; i++) {
-        if ((i - from) % SLICE === SLICE - 1 && !(await pause())) return null;
-        const raw = value[i];
-        if (raw !== raw) continue; // NaN: no value
-        shown++;
-        if (raw < low) low = raw;
-        if (raw > high) high = raw;
-        if (mark !== null && mark[i] !== 0) {
-            markedCount++;
-        } else {
-            measured++;
-            if (firstMeasured < 0) firstMeasured = i;
-            lastMeasured = i;
-        }
-    }
+    const counted = { value, mark, shown: 0, measured: 0, marked: 0, firstMeasured: -1, lastMeasured: -1, low: Infinity, high: -Infinity };
+    if (!(await inSlices(from, to, pause, (i0, i1) => countRows(counted, i0, i1)))) return null;
+    const { shown, measured, marked: markedCount, firstMeasured, lastMeasured, low, high } = counted;
     const [vMin, vMax] = [low * scale, high * scale];
     const figure = htmlElement('figure', {
         class: 'trend', 'data-key': key, 'data-rows': shown, 'data-measured': measured, 'data-marked': markedCount,
@@ -209,50 +293,24 @@ export async function trendChart({ key, title, unit, decimals, minSpan, time, va
     const inWeek = new Uint32Array(weeks);
     const weekLow = new Float64Array(weeks).fill(Infinity);
     const weekHigh = new Float64Array(weeks).fill(-Infinity);
-    const path = [];
-    let vertices = 0;
-    let [column, begun] = [NaN, false];
-    let [first, lowest, highest, last] = [-1, -1, -1, -1];
-    const flush = () => {
-        if (first < 0) return;
-        const keep = [...new Set([first, lowest, highest, last])].sort((a, b) => a - b);
-        for (const i of keep) {
-            path.push(`${begun ? 'L' : 'M'}${x(time[i]).toFixed(1)} ${y(v(i)).toFixed(1)}`);
-            begun = true;
-            vertices++;
-        }
-        first = -1;
+    const traced = {
+        time, value, mark, dense: measured > 4 * plotWidth, x0, perMs: plotWidth / (x1 - x0),
+        weekly, weeks, sum, inWeek, weekLow, weekHigh, rows: [], column: NaN, first: -1, lowest: -1, highest: -1, last: -1,
     };
-    const dense = measured > 4 * plotWidth;
-    const perMs = plotWidth / (x1 - x0);
-    for (let i = from; i < to; i++) {
-        if ((i - from) % SLICE === SLICE - 1 && !(await pause())) return null;
-        const raw = value[i];
-        if (raw !== raw) continue;
-        if (mark !== null && mark[i] !== 0) {
-            flush();
+    if (!(await inSlices(from, to, pause, (i0, i1) => traceRows(traced, i0, i1)))) return null;
+    keepColumn(traced);
+    // The line's vertices; a break (-1) starts it anew.
+    const path = [];
+    let [vertices, begun] = [0, false];
+    for (const i of traced.rows) {
+        if (i < 0) {
             begun = false;
             continue;
         }
-        const t = time[i];
-        if (weekly) {
-            const w = Math.min(weeks - 1, Math.floor((t - x0) / WEEK));
-            sum[w] += raw;
-            inWeek[w]++;
-            if (raw < weekLow[w]) weekLow[w] = raw;
-            if (raw > weekHigh[w]) weekHigh[w] = raw;
-        }
-        const c = dense ? Math.floor((t - x0) * perMs) : i;
-        if (c !== column) {
-            flush();
-            column = c;
-        }
-        if (first < 0) [first, lowest, highest] = [i, i, i];
-        if (raw < value[lowest]) lowest = i;
-        if (raw > value[highest]) highest = i;
-        last = i;
+        path.push(`${begun ? 'L' : 'M'}${x(time[i]).toFixed(1)} ${y(v(i)).toFixed(1)}`);
+        begun = true;
+        vertices++;
     }
-    flush();
     const filled = [];
     for (let w = 0; w < weeks; w++) if (inWeek[w] > 0) filled.push(w);
     if (filled.length > 1) {
@@ -270,21 +328,14 @@ export async function trendChart({ key, title, unit, decimals, minSpan, time, va
             if (has(i) && !marked(i)) svg.append(svgElement('circle', { cx: x(time[i]), cy: y(v(i)), r: 2.5, class: 'dot' }));
         }
     }
-    // The marked rows' squares, one per square's width and value, so that a
-    // run of them stays a row of squares rather than a bar.
-    const placed = new Set();
-    let markers = 0;
-    for (let i = from; i < to && markedCount > 0; i++) {
-        if (mark[i] === 0 || value[i] !== value[i]) continue;
-        const [mx, my] = [x(time[i]), y(v(i))];
-        const spot = `${Math.round(mx / 9)},${Math.round(my / 6)},${mark[i]}`;
-        if (placed.has(spot)) continue;
-        placed.add(spot);
-        markers++;
-        const marker = svgElement('rect', { x: mx - 3, y: my - 3, width: 6, height: 6, class: 'marked' });
+    // The marked rows' squares, with what each value is.
+    const spots = markedCount > 0 ? markedSpots(time, value, mark, from, to, x, (i) => y(v(i))) : [];
+    for (const i of spots) {
+        const marker = svgElement('rect', { x: x(time[i]) - 3, y: y(v(i)) - 3, width: 6, height: 6, class: 'marked' });
         marker.append(svgElement('title', {}, `${dateTimeLabel(new Date(time[i]))}: ${shownValue(v(i), decimals)} ${unit}, ${explain(markName(mark[i]))}`));
         svg.append(marker);
     }
+    const markers = spots.length;
     figure.dataset.markers = markers;
 
     const cursor = svgElement('g', { class: 'cursor', visibility: 'hidden' });

@@ -64,18 +64,77 @@ class Columns {
         this.make(this.capacity, old);
     }
 
+    // A block's rows kept (reported and weighings) at the end of the
+    // columns, where the block's own order; the problems listed in tally.
+    // A function of its own, not a part of the reading's async one, so
+    // that its loops are compiled while they run.
+    take(block, tally) {
+        this.room(block.count);
+        const { count, stride, kind, line, date, unixMs, person, warned } = block;
+        const weight = block.input('weightKg');
+        const figures = figureKeys.map((key) => block.figure(key));
+        const marks = figureKeys.map((key) => block.marks(key));
+        let [kept, zoned] = [0, 0];
+        for (let r = 0; r < count; r++) {
+            if (kind[r] === 2) {
+                tally.refused++;
+                if (tally.problems.length < mostProblems) tally.problems.push({ line: line[r], reason: cutQuotes(block.problem(r)) });
+                continue;
+            }
+            kept++;
+            if (kind[r] === 1) tally.weighings++;
+            if (date[8 * stride + r] === 1) zoned++;
+            if (warned[r]) {
+                tally.warnings++;
+                if (tally.problems.length < mostProblems) tally.problems.push({ line: line[r], reason: `warning: ${cutQuotes(block.warning(r))}`, warning: true });
+            }
+        }
+        const at = this.length;
+        if (kept === count) {
+            // Every row kept: each column copied whole.
+            this.kind.set(kind, at);
+            this.line.set(line, at);
+            this.weight.set(weight, at);
+            if (this.person) this.person.set(person, at);
+            for (let k = 0; k < figures.length; k++) {
+                this.figures[k].set(figures[k], at);
+                this.marks[k].set(marks[k], at);
+            }
+            if (zoned === count) this.time.set(unixMs, at);
+            else for (let r = 0; r < count; r++) this.time[at + r] = instantOf(date, r, stride, unixMs);
+        } else {
+            for (let r = 0, i = at; r < count; r++) {
+                if (kind[r] === 2) continue;
+                this.time[i] = instantOf(date, r, stride, unixMs);
+                this.kind[i] = kind[r];
+                this.line[i] = line[r];
+                this.weight[i] = weight[r];
+                if (this.person) this.person[i] = person[r];
+                for (let k = 0; k < figures.length; k++) {
+                    this.figures[k][i] = figures[k][r];
+                    this.marks[k][i] = marks[k][r];
+                }
+                i++;
+            }
+        }
+        this.length += kept;
+    }
+
     // The columns in order of person, then time (a stable sort: rows of
-    // one instant in file order).
+    // one instant in file order). A file already in order (the usual
+    // export) is handed on as it is: views of its first rows, no copy.
     sorted() {
         const n = this.length;
         const { time, person } = this;
+        let inOrder = true;
+        for (let i = 1; i < n && inOrder; i++) {
+            inOrder = person ? person[i - 1] < person[i] || (person[i - 1] === person[i] && time[i - 1] <= time[i]) : time[i - 1] <= time[i];
+        }
+        const all = [this.time, this.kind, this.line, this.weight, ...(this.person ? [this.person] : []), ...this.figures, ...this.marks];
+        if (inOrder) return all.map((column) => column.subarray(0, n));
         const before = person
             ? (a, b) => person[a] - person[b] || time[a] - time[b] || a - b
             : (a, b) => time[a] - time[b] || a - b;
-        let inOrder = true;
-        for (let i = 1; i < n && inOrder; i++) inOrder = before(i - 1, i) < 0;
-        const all = [this.time, this.kind, this.line, this.weight, ...(this.person ? [this.person] : []), ...this.figures, ...this.marks];
-        if (inOrder) return all.map((column) => column.slice(0, n));
         const order = new Uint32Array(n);
         for (let i = 0; i < n; i++) order[i] = i;
         order.sort(before);
@@ -87,8 +146,21 @@ class Columns {
     }
 }
 
+// Each person's rows [from, to) in columns sorted by person.
+function personRanges(person, people) {
+    const ranges = Array.from({ length: people }, () => [0, 0]);
+    for (let i = 0; i < person.length; i++) {
+        const range = ranges[person[i]];
+        if (range[1] === 0) range[0] = i;
+        range[1] = i + 1;
+    }
+    return ranges;
+}
+
 async function read(id, file, options) {
     const { openHistory } = await quorin;
+    // How long each step took (ms), for the page's performance timeline.
+    const began = performance.now();
     let history;
     try {
         history = await openHistory(file, { ...options, datesRequired: true });
@@ -97,10 +169,10 @@ async function read(id, file, options) {
         postMessage({ type: 'refused', id, message: cutQuotes(e.message), lacking: e.lacking ?? [] });
         return;
     }
+    const opened = performance.now();
     const total = history.bytes;
     let columns = null;
-    const problems = [];
-    let [refused, warnings] = [0, 0];
+    const tally = { problems: [], refused: 0, warnings: 0, weighings: 0 };
     let lastProgress = 0;
     try {
         for (let block = history.next(); block; block = history.next()) {
@@ -109,56 +181,7 @@ async function read(id, file, options) {
                 const perRow = Math.max(1, history.bytesDone() / block.count);
                 columns = new Columns(Math.ceil((total / perRow) * 1.05), history.personColumn !== null);
             }
-            columns.room(block.count);
-            const { count, stride, kind, line, date, unixMs, person, warned } = block;
-            const weight = block.input('weightKg');
-            const figures = figureKeys.map((key) => block.figure(key));
-            const marks = figureKeys.map((key) => block.marks(key));
-            // The rows kept (reported and weighings), where the block's
-            // own order; the problems listed.
-            let [kept, zoned] = [0, 0];
-            for (let r = 0; r < count; r++) {
-                if (kind[r] === 2) {
-                    refused++;
-                    if (problems.length < mostProblems) problems.push({ line: line[r], reason: cutQuotes(block.problem(r)) });
-                    continue;
-                }
-                kept++;
-                if (date[8 * stride + r] === 1) zoned++;
-                if (warned[r]) {
-                    warnings++;
-                    if (problems.length < mostProblems) problems.push({ line: line[r], reason: `warning: ${cutQuotes(block.warning(r))}`, warning: true });
-                }
-            }
-            const at = columns.length;
-            if (kept === count) {
-                // Every row kept: each column copied whole.
-                columns.kind.set(kind, at);
-                columns.line.set(line, at);
-                columns.weight.set(weight, at);
-                if (columns.person) columns.person.set(person, at);
-                for (let k = 0; k < figures.length; k++) {
-                    columns.figures[k].set(figures[k], at);
-                    columns.marks[k].set(marks[k], at);
-                }
-                if (zoned === count) columns.time.set(unixMs, at);
-                else for (let r = 0; r < count; r++) columns.time[at + r] = instantOf(date, r, stride, unixMs);
-            } else {
-                for (let r = 0, i = at; r < count; r++) {
-                    if (kind[r] === 2) continue;
-                    columns.time[i] = instantOf(date, r, stride, unixMs);
-                    columns.kind[i] = kind[r];
-                    columns.line[i] = line[r];
-                    columns.weight[i] = weight[r];
-                    if (columns.person) columns.person[i] = person[r];
-                    for (let k = 0; k < figures.length; k++) {
-                        columns.figures[k][i] = figures[k][r];
-                        columns.marks[k][i] = marks[k][r];
-                    }
-                    i++;
-                }
-            }
-            columns.length += kept;
+            columns.take(block, tally);
             const now = Date.now();
             if (now - lastProgress >= progressEvery) {
                 lastProgress = now;
@@ -171,6 +194,7 @@ async function read(id, file, options) {
         postMessage({ type: 'refused', id, message: cutQuotes(e.message), lacking: [] });
         return;
     }
+    const readAll = performance.now();
     const people = history.people();
     const { dialect, profile, personColumn } = history;
     history.close();
@@ -180,20 +204,14 @@ async function read(id, file, options) {
     const person = columns.person ? rest.shift() : null;
     const figures = Object.fromEntries(figureKeys.map((key, k) => [key, rest[k]]));
     const marks = Object.fromEntries(figureKeys.map((key, k) => [key, rest[figureKeys.length + k]]));
+    const { problems, refused, warnings, weighings } = tally;
     problems.sort((a, b) => a.line - b.line);
-    let weighings = 0;
-    for (let i = 0; i < n; i++) weighings += kind[i];
-    // Each person's rows, [from, to).
-    const ranges = person ? people.map(() => [0, 0]) : null;
-    for (let i = 0; person && i < n; i++) {
-        const range = ranges[person[i]];
-        if (range[1] === 0) range[0] = i;
-        range[1] = i + 1;
-    }
+    const ranges = person ? personRanges(person, people.length) : null;
     const transfer = [time, kind, line, weight, ...(person ? [person] : []), ...Object.values(figures), ...Object.values(marks)]
         .map((column) => column.buffer);
+    const spent = { opening: opened - began, reading: readAll - opened, arranging: performance.now() - readAll };
     postMessage({
-        type: 'read', id,
+        type: 'read', id, spent,
         history: { length: n, time, kind, line, weight, person, people, ranges, personColumn, figures, marks, problems, refused, warnings, weighings, dialect, profile },
     }, transfer);
 }

@@ -196,6 +196,7 @@ function pressPeriod() {
     }
 }
 
+// True when the charts were drawn (not overtaken by another drawing).
 async function draw(name, file, options, history) {
     const { length, weighings, problems, refused, warnings, dialect = plainDialect, profile = [], people } = history;
     const counts = [count(length - weighings, 'measurement', 'measurements')];
@@ -211,7 +212,7 @@ async function draw(name, file, options, history) {
     if (length === 0) {
         $('#history-status').textContent = `${name}: nothing to draw, ` +
             (problems.length === 1 ? 'one problem listed below' : `${refused + warnings} problems listed below`);
-        return;
+        return false;
     }
     shown = { name, file, options, history };
     // The people with a row to draw, in the order the file names them.
@@ -225,9 +226,10 @@ async function draw(name, file, options, history) {
     pressPeriod();
     $('#history-person-field').hidden = drawable.length < 2;
     $('#history-view').hidden = false;
-    if (!(await drawCharts())) return;
+    if (!(await drawCharts())) return false;
     $('#history-download').disabled = false;
     $('#history-status').textContent = status;
+    return true;
 }
 
 function finish() {
@@ -240,6 +242,10 @@ function show(name, file) {
     showProgress(0, file.size);
     const options = readOptions();
     last = { name, file, profile: JSON.stringify(formProfile()) };
+    // The steps of a load on the page's performance timeline: "history:
+    // read" (its detail the worker's own steps), "history: drawn" and
+    // "history: loaded", the whole from the file picked to its charts.
+    const picked = performance.now();
     ask({ type: 'read', file, options }, (answer) => {
         if (answer.type === 'progress') {
             showProgress(answer.done, answer.total);
@@ -247,7 +253,12 @@ function show(name, file) {
         }
         finish();
         if (answer.type === 'read') {
-            draw(name, file, options, answer.history).catch((e) => {
+            const read = performance.measure('history: read', { start: picked, detail: answer.spent });
+            draw(name, file, options, answer.history).then((drawn) => {
+                if (!drawn) return;
+                performance.measure('history: drawn', { start: read.startTime + read.duration });
+                performance.measure('history: loaded', { start: picked });
+            }).catch((e) => {
                 clear();
                 $('#history-status').textContent = `${name} could not be shown: ${e.message}`;
             });

@@ -14,7 +14,7 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { tmpdir } from 'node:os';
+import { availableParallelism, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { serve } from './static-server.mjs';
@@ -483,17 +483,31 @@ test('150,000 rows: no page error, the line thinned to the chart\'s width, every
         assert.equal(c.rows, rows, c.key);
         assert.ok(c.vertices > 100 && c.vertices <= 4 * 270, `${c.key}: ${c.vertices} vertices`);
     }
-    console.log(`# ${rows} rows read, reported and drawn in ${took} ms; ${shown.map((c) => c.vertices).join(', ')} vertices`);
-    // Beside quorin batch on the same file in the same run: all its jobs, and one.
+    // The page's own timeline: from the file picked to its charts, and
+    // the steps between (the worker's, then the drawing).
+    const steps = await page.evaluate(() => {
+        const last = (name) => performance.getEntriesByName(name).at(-1);
+        const read = last('history: read');
+        return { loaded: last('history: loaded').duration, read: read.duration, drawn: last('history: drawn').duration, worker: read.detail };
+    });
+    const ms = (x) => `${Math.round(x)} ms`;
+    console.log(`# ${rows} rows read, reported and drawn in ${ms(steps.loaded)} (${took} ms as the test sees it): read ${ms(steps.read)} ` +
+        `(the worker: opening ${ms(steps.worker.opening)}, reading ${ms(steps.worker.reading)}, arranging ${ms(steps.worker.arranging)}), ` +
+        `drawn ${ms(steps.drawn)}; ${shown.map((c) => c.vertices).join(', ')} vertices`);
+    // Beside quorin batch on the same file in the same run: batch as it
+    // runs on the processors this test may use (its default on a machine
+    // of that many), and with one job, as the page reads, in one worker.
     const batchTime = (...options) => {
         const began = process.hrtime.bigint();
         const run = spawnSync(setting('QUORIN_TOOL'), ['batch', '--quiet', ...options, file], { stdio: ['ignore', 'ignore', 'pipe'] });
         assert.equal(run.status, 0, String(run.stderr));
         return Number(process.hrtime.bigint() - began) / 1e6;
     };
-    const [all, one] = [batchTime(), batchTime('--jobs', '1')];
-    console.log(`# the page: ${(took / all).toFixed(2)} times quorin batch (${Math.round(all)} ms), ` +
-        `${(took / one).toFixed(2)} times batch --jobs 1 (${Math.round(one)} ms); at most 2 times batch: ${took <= 2 * all ? 'MET' : 'MISSED'}`);
+    const jobs = availableParallelism();
+    const [all, one] = [batchTime('--jobs', String(jobs)), batchTime('--jobs', '1')];
+    const loaded = steps.loaded;
+    console.log(`# the page: ${(loaded / all).toFixed(2)} times quorin batch --jobs ${jobs} (${ms(all)}), ` +
+        `${(loaded / one).toFixed(2)} times batch --jobs 1 (${ms(one)}); at most 2 times batch: ${loaded <= 2 * all ? 'MET' : 'MISSED'}`);
     await snapshots('history-big');
 
     // A file that cannot be drawn takes the old charts away and says why.
