@@ -290,6 +290,20 @@ final class NativeLibrary {
         return null;
     }
 
+    /**
+     * What a downcall threw, to rethrow: an unchecked exception or an error
+     * as it is (a downcall declares Throwable but throws nothing else).
+     */
+    static RuntimeException unexpected(Throwable e) {
+        if (e instanceof RuntimeException) {
+            return (RuntimeException) e;
+        }
+        if (e instanceof Error) {
+            throw (Error) e;
+        }
+        return new IllegalStateException("algorithm-quorin: a native call threw " + e, e);
+    }
+
     static boolean isAndroid() {
         return System.getProperty("java.vm.vendor", "").contains("Android")
                 || "Dalvik".equals(System.getProperty("java.vm.name"));

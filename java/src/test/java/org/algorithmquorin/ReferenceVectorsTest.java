@@ -22,9 +22,11 @@ class ReferenceVectorsTest {
         return Path.of(value);
     }
 
+    /** The exports as Quorin has them: its public static methods but the report. */
     static Set<String> exports() {
         return java.util.Arrays.stream(Quorin.class.getDeclaredMethods())
-                .filter(m -> java.lang.reflect.Modifier.isNative(m.getModifiers()))
+                .filter(m -> java.lang.reflect.Modifier.isPublic(m.getModifiers())
+                        && java.lang.reflect.Modifier.isStatic(m.getModifiers()) && !m.getName().equals("report"))
                 .map(java.lang.reflect.Method::getName)
                 .collect(Collectors.toCollection(TreeSet::new));
     }
@@ -37,7 +39,7 @@ class ReferenceVectorsTest {
     @Test
     void everyReferenceVector() throws Exception {
         VectorFile vectors = VectorFile.read(property("quorin.vectors"));
-        assertEquals(exports(), vectors.perExport.keySet(), "the vectors call every native method of Quorin");
+        assertEquals(exports(), vectors.perExport.keySet(), "the vectors call every function of Quorin");
         assertEquals(0, vectors.notExports, "every line of the vector file calls a method of Quorin");
         assertNoFailure(vectors.failures(0, vectors.calls.size()), vectors.calls.size());
     }
@@ -45,7 +47,7 @@ class ReferenceVectorsTest {
     @Test
     void everyWorkedValue() throws Exception {
         VectorFile worked = VectorFile.read(property("quorin.workedValues"));
-        assertEquals(exports(), worked.perExport.keySet(), "the worked values call every native method of Quorin");
+        assertEquals(exports(), worked.perExport.keySet(), "the worked values call every function of Quorin");
         assertNoFailure(worked.failures(0, worked.calls.size()), worked.calls.size());
     }
 
