@@ -12,10 +12,10 @@ start=$SECONDS
 
 echo "== SQL extensions"
 for test in sql.postgresql.regress sql.postgresql.planted_real_declaration_fails sql.sqlite.shell \
-            sql.sqlite.python; do
+            sql.sqlite.python sql.duckdb.exports; do
     if ! ctest --test-dir "$build" -N -R "^${test//./\\.}\$" | grep -q 'Total Tests: 1'; then
         echo "sql.sh: the default build has no test $test (scripts/install-deps.sh installs" \
-             "postgresql-15, postgresql-server-dev-15, libsqlite3-dev and sqlite3)" >&2
+             "postgresql-15, postgresql-server-dev-15, libsqlite3-dev, sqlite3 and DuckDB's headers)" >&2
         exit 1
     fi
 done

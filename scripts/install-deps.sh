@@ -4,7 +4,7 @@
 # started by another user). Safe to run again: apt-get skips what is there.
 #
 #   scripts/install-deps.sh          compilers, CMake, GoogleTest, Google Benchmark, Python,
-#                                    PostgreSQL 15 and SQLite (sql/)
+#                                    PostgreSQL 15, SQLite and the DuckDB headers (sql/)
 #   scripts/install-deps.sh --all    also the cross and bare-metal toolchains,
 #                                    qemu-user, qemu-system, Wine and
 #                                    libc++ that the other configurations use,
@@ -81,3 +81,22 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" apt-get update -qq
 "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${packages[@]}" >/dev/null
+
+# The DuckDB extension (sql/duckdb/) is built against the C extension
+# interface of the DuckDB that the Python package pins: its two headers,
+# from that release's source package on PyPI (pip's cache and index; the
+# package is not installed).
+duckdb_version=1.1.3
+duckdb_headers=/usr/local/include/duckdb-$duckdb_version
+if [ ! -f "$duckdb_headers/duckdb_extension.h" ]; then
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    python3 -m pip download --quiet --no-deps --no-binary :all: --dest "$work" \
+        "duckdb==$duckdb_version"
+    tar -xzf "$work/duckdb-$duckdb_version.tar.gz" -C "$work" \
+        "duckdb-$duckdb_version/duckdb_build/src/include/duckdb.h" \
+        "duckdb-$duckdb_version/duckdb_build/src/include/duckdb_extension.h"
+    "${as_root[@]}" install -d "$duckdb_headers"
+    "${as_root[@]}" install -m 644 "$work/duckdb-$duckdb_version/duckdb_build/src/include/duckdb.h" \
+        "$work/duckdb-$duckdb_version/duckdb_build/src/include/duckdb_extension.h" "$duckdb_headers"
+fi

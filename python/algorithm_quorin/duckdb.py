@@ -1,22 +1,36 @@
 """The thirteen functions on a DuckDB connection, and the report of a query's
 rows as a relation.
 
-    >>> import duckdb, algorithm_quorin.duckdb
-    >>> con = duckdb.connect()
-    >>> algorithm_quorin.duckdb.register(con)
+    >>> import algorithm_quorin.duckdb
+    >>> con = algorithm_quorin.duckdb.connect()        # or connect("history.duckdb")
     >>> con.sql("SELECT getBFR(1, 22.8, 500, 30)").fetchone()
     (17.7125716109557,)
 
-register() declares each function under its export's name (DuckDB matches
-names in any case: getbfr is getBFR) with the SQL types of its C parameters
-and result: int is INTEGER, double is DOUBLE. DuckDB hands a function whole
-vectors as Arrow arrays; each runs through the package's ufunc in one call,
-so a query computes the bits the C library does, at about the ufuncs' speed
-plus DuckDB's scan. A row with a NULL argument gets NULL; NaN and the
-infinities are DOUBLE values like any other and go through the formulas.
-DuckDB casts a SMALLINT or TINYINT argument to INTEGER and an INTEGER or
-FLOAT to DOUBLE, as C would; a DOUBLE or DECIMAL where an INTEGER is meant
-or a BIGINT is refused when the query is bound (cast it, e.g. age::INTEGER).
+connect() opens a DuckDB database with the thirteen functions loaded from
+the package's DuckDB extension (algorithm_quorin.duckdb_extension, built
+with the package for DuckDB's C extension interface): each runs the formula
+in C over DuckDB's vectors, on all of DuckDB's threads, so a query such as
+SELECT getBFR(sex, bmi, impedance, age) FROM 'history.parquet' runs at the
+ufuncs' speed or faster. The extension is not signed, and DuckDB loads an
+unsigned extension only into a database opened with
+allow_unsigned_extensions: connect() opens it so, loads this one file and
+switches the setting off before it returns, so the connection loads no
+other unsigned extension.
+
+register(connection) declares the same functions on a connection that is
+already open (one that cannot be reopened with that setting) as vectorised
+(Arrow) Python functions over the ufuncs: the same bits, but DuckDB calls a
+Python function for every vector of 2048 rows under the GIL, about 30 times
+slower than connect()'s.
+
+Either way each function has its export's name (DuckDB matches names in any
+case: getbfr is getBFR) and the SQL types of its C parameters and result:
+int is INTEGER, double is DOUBLE. A row with a NULL argument gets NULL; NaN
+and the infinities are DOUBLE values like any other and go through the
+formulas. DuckDB casts a SMALLINT or TINYINT argument to INTEGER and an
+INTEGER or FLOAT to DOUBLE, as C would; a DOUBLE or DECIMAL where an INTEGER
+is meant or a BIGINT is refused when the query is bound (cast it, e.g.
+age::INTEGER).
 
 report() runs the rows of a query or relation through report_frame() in
 blocks and gives the figures, the notes and the refusals as a relation on
@@ -25,7 +39,8 @@ the same connection (see its documentation).
 Needs duckdb and pyarrow: pip install 'algorithm-quorin[duckdb]'.
 """
 
-from typing import TYPE_CHECKING, Any, Iterable, Iterator, Sequence, Union
+import os
+from typing import TYPE_CHECKING, Any, Dict, Iterable, Iterator, Optional, Sequence, Union
 
 import numpy as np
 
@@ -35,7 +50,11 @@ if TYPE_CHECKING:
     import duckdb
     import pyarrow
 
-__all__ = ["SQL_TYPES", "register", "report", "signature"]
+__all__ = ["EXTENSION", "SQL_TYPES", "connect", "register", "report", "signature"]
+
+# The DuckDB extension beside this module.
+EXTENSION = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                         "algorithm_quorin.duckdb_extension")
 
 # numpy's type character of a ufunc loop -> DuckDB's type of the C type.
 SQL_TYPES = {"i": "INTEGER", "d": "DOUBLE"}
@@ -97,6 +116,34 @@ def register(connection: "duckdb.DuckDBPyConnection") -> None:
         codes = ufunc.types[0].split("->")[0]
         connection.create_function(name, _vectorised(ufunc, codes), parameters, result,
                                    type="arrow", side_effects=False)
+
+
+def connect(database: str = ":memory:", read_only: bool = False,
+            config: "Optional[Dict[str, Any]]" = None,
+            extension: Optional[str] = None) -> "duckdb.DuckDBPyConnection":
+    """A connection to a new DuckDB database (duckdb.connect's database,
+    read_only and config) with the thirteen functions of the extension file
+    extension (the package's, EXTENSION, by default) loaded. The database
+    allows unsigned extensions while that file loads, and no longer once
+    connect() returns. Raises FileNotFoundError where the file is missing
+    (a package built without it: register() works there)."""
+    import duckdb
+
+    path = os.path.abspath(extension or EXTENSION)
+    if not os.path.isfile(path):
+        raise FileNotFoundError(f"no DuckDB extension at {path}: this package was built "
+                                "without it; algorithm_quorin.duckdb.register() declares the "
+                                "functions over the ufuncs instead")
+    settings = dict(config or {})
+    settings["allow_unsigned_extensions"] = "true"
+    connection = duckdb.connect(database, read_only=read_only, config=settings)
+    try:
+        connection.load_extension(path)
+        connection.execute("SET allow_unsigned_extensions = false")
+    except BaseException:
+        connection.close()
+        raise
+    return connection
 
 
 def report_batches(batches: Iterable["pyarrow.RecordBatch"], errors: str = "coerce",

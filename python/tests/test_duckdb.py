@@ -1,7 +1,8 @@
-"""The thirteen functions on a DuckDB connection: every reference vector
-through SQL bit for bit, the SQL types of the C signatures, NULL in and
-NULL out, a query over a Parquet file, and report() against
-report_frame()."""
+"""The thirteen functions on a DuckDB connection, both ways (the package's
+DuckDB extension through connect(), the Arrow functions over the ufuncs
+through register()): every reference vector through SQL bit for bit, the
+SQL types of the C signatures, NULL in and NULL out, a query over a Parquet
+file, and report() against report_frame()."""
 
 import json
 import os
@@ -21,10 +22,21 @@ aqd = pytest.importorskip("algorithm_quorin.duckdb")
 C_TO_SQL = {"int": "INTEGER", "double": "DOUBLE"}
 
 
-@pytest.fixture()
-def con():
+def extension_connection():
+    if not os.path.isfile(aqd.EXTENSION):
+        pytest.skip(f"no DuckDB extension at {aqd.EXTENSION} (built where the DuckDB headers are)")
+    return aqd.connect()
+
+
+def ufunc_connection():
     connection = duckdb.connect()
     aqd.register(connection)
+    return connection
+
+
+@pytest.fixture(params=["extension", "ufuncs"])
+def con(request):
+    connection = extension_connection() if request.param == "extension" else ufunc_connection()
     yield connection
     connection.close()
 
@@ -133,3 +145,43 @@ def test_report_gives_report_frames_figures_notes_and_refusals(con):
     con.register("history", frame)
     with pytest.raises(ValueError, match=r"sex: 'x' is not male"):
         aqd.report(con, "SELECT * FROM history", errors="raise")
+
+
+def test_the_extensions_connection_loads_no_other_unsigned_extension(tmp_path):
+    with extension_connection() as connection:
+        assert connection.sql("SELECT current_setting('allow_unsigned_extensions')"
+                              ).fetchone() == (False,)
+        # Loaded once per database: a second load of the same file is a no-op,
+        # a file that is not an extension is refused as unsigned.
+        connection.load_extension(aqd.EXTENSION)
+        other = tmp_path / "other.duckdb_extension"
+        other.write_bytes(open(aqd.EXTENSION, "rb").read())
+        with pytest.raises(duckdb.IOException, match="signature"):
+            connection.load_extension(str(other))
+    with pytest.raises(FileNotFoundError, match="register"):
+        aqd.connect(extension=str(tmp_path / "missing.duckdb_extension"))
+
+
+def test_the_extension_runs_a_query_on_all_threads_with_the_ufuncs_bits(tmp_path):
+    # Many row groups, so that DuckDB's threads each take some; NULLs among
+    # them, on a boundary of DuckDB's validity words and inside one.
+    n = 300_000
+    rng = np.random.default_rng(9)
+    sex = rng.integers(0, 4, n, dtype=np.int32)
+    bmi = rng.uniform(10, 45, n)
+    impedance = rng.integers(-10, 1200, n, dtype=np.int32)
+    age = rng.integers(-1, 100, n, dtype=np.int32)
+    nulls = np.zeros(n, dtype=bool)
+    nulls[[63, 64, 2047, 2048, 100_001]] = True
+    path = tmp_path / "rows.parquet"
+    pq.write_table(pa.table({"row": np.arange(n), "sex": pa.array(sex, mask=nulls), "bmi": bmi,
+                             "impedance": impedance, "age": age}), path, row_group_size=10_000)
+    with extension_connection() as connection:
+        connection.execute("SET threads = 4")
+        got = connection.sql(f"SELECT getBFR(sex, bmi, impedance, age) AS r FROM '{path}' "
+                             "ORDER BY row").arrow()["r"]
+    assert got.null_count == nulls.sum()
+    assert (np.asarray(got.is_null()) == nulls).all()
+    want = aq.getBFR(sex, bmi, impedance, age)
+    values = got.fill_null(0.0).to_numpy()
+    assert (values[~nulls].view(np.uint64) == want[~nulls].view(np.uint64)).all()
