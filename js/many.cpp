@@ -2,11 +2,11 @@
 // function, run inside WebAssembly over a block of arguments that many.js
 // has copied into this module's memory.
 //
-// The formulas' own source file is compiled into this one, under the
-// library's floating-point flags and its pragmas, so that the compiler can
-// inline each formula into its loop (a call an element would cost half as
-// much again as the formula): the operations and their order are the
-// scalar functions', and so are the bits.
+// The formulas come from their own object (js/CMakeLists.txt:
+// quorin_wasm_formulas), compiled like this file to LLVM bitcode, so that
+// the link inlines each formula into its loop (a call an element would
+// cost half as much again as the formula): the operations and their order
+// are the scalar functions', and so are the bits.
 //
 // many_<name>(n, in, out): in[k] points at the n values of the k-th
 // argument (int32 or double, as the function takes it), out at n results.
@@ -14,7 +14,7 @@
 
 #include <utility>
 
-#include "algorithm-quorin.cpp"
+#include "algorithm-quorin.h"
 
 namespace {
 

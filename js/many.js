@@ -1,6 +1,6 @@
 // `many`: each of the thirteen functions over arrays, the loop run inside
 // WebAssembly (algorithm-quorin-many.wasm: many.cpp's loops with the
-// formulas' source compiled in), so an element costs what a native call
+// formulas inlined into them), so an element costs what a native call
 // costs and gets the scalar call's bits.
 //
 //   many.getBFR(sex, bmi, impedance, age)            a Float64Array
