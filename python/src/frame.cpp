@@ -252,7 +252,8 @@ PyObject* report_block(PyObject*, PyObject* args) {
                     }
                     std::string why;
                     for (const quorin_report::Refusal& refusal : outcome.refusals) {
-                        why += (why.empty() ? "" : "; ") + refusal.message;
+                        why += why.empty() ? "" : "; ";
+                        why += refusal.message;
                     }
                     table.add_refused(std::move(why));
                     stopped = stop_at_refusal != 0;

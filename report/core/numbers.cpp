@@ -3,15 +3,15 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <string>
 #include <system_error>
 
 #ifdef QUORIN_FROM_CHARS_FAST_FLOAT
 #include <fast_float/fast_float.h>
 
 #include <algorithm>
+#else
+#include <string>
 #endif
 
 namespace quorin_report {
@@ -28,9 +28,12 @@ std::from_chars_result number_from_chars(const char* first, const char* last, in
 // (libc++ 14), fast_float's, which reads the same text by the same rules but
 // gives an infinity or a zero for a number beyond the double range: that is
 // reported here as std::from_chars reports it.
-std::from_chars_result number_from_chars(const char* first, const char* last, double& value) {
+// The decimal point is '.', or ',' for a text with a decimal comma.
+std::from_chars_result number_from_chars(const char* first, const char* last, double& value,
+                                         char point) {
 #ifdef QUORIN_FROM_CHARS_FAST_FLOAT
-    const auto [stop, error] = fast_float::from_chars(first, last, value);
+    const fast_float::parse_options options(fast_float::chars_format::general, point);
+    const auto [stop, error] = fast_float::from_chars_advanced(first, last, value, options);
     if (error == std::errc()) {
         const auto digit = [](char c) { return c >= '0' && c <= '9'; };
         const auto nonzero = [](char c) { return c >= '1' && c <= '9'; };
@@ -44,14 +47,26 @@ std::from_chars_result number_from_chars(const char* first, const char* last, do
     }
     return {stop, error};
 #else
-    return std::from_chars(first, last, value);
+    if (point == '.') {
+        return std::from_chars(first, last, value);
+    }
+    // The text with its decimal comma as a point (std::from_chars reads
+    // points only), and where it stopped in the text itself.
+    std::string text(first, last);
+    const std::size_t comma = text.find(point);
+    if (comma != std::string::npos) {
+        text[comma] = '.';
+    }
+    const std::from_chars_result read =
+        std::from_chars(text.data(), text.data() + text.size(), value);
+    return {first + (read.ptr - text.data()), read.ec};
 #endif
 }
 
-template <typename T>
-ReadError read_number(std::string_view text, T& value) {
+template <typename T, typename... Point>
+ReadError read_number(std::string_view text, T& value, Point... point) {
     const char* const end = text.data() + text.size();
-    const auto [stop, error] = number_from_chars(text.data(), end, value);
+    const auto [stop, error] = number_from_chars(text.data(), end, value, point...);
     if (stop != end || (error != std::errc() && error != std::errc::result_out_of_range)) {
         return ReadError::malformed;
     }
@@ -83,10 +98,17 @@ std::size_t invisible_at(const char* p, const char* end, unsigned& code) {
     return invisible ? length : 0;
 }
 
-std::string hex4(unsigned code) {
+// code as four or more upper-case hexadecimal digits ("00A0").
+void append_hex(Message& out, unsigned code, int digits) {
+    constexpr char hex[] = "0123456789ABCDEF";
     char text[8];
-    std::snprintf(text, sizeof text, "%04X", code);
-    return text;
+    int n = 0;
+    for (unsigned rest = code; rest != 0 || n < digits; rest >>= 4) {
+        text[n++] = hex[rest & 0xfu];
+    }
+    while (n > 0) {
+        out += text[--n];
+    }
 }
 
 // Unicode's blanks among the invisible characters: the spaces and the
@@ -96,8 +118,9 @@ bool is_blank_code(unsigned code) {
            code == 0x3000 || code == 0xfeff;
 }
 
-// What an invisible character is called in a message.
-std::string name_of_invisible(unsigned code) {
+// What an invisible character is called in a message (a literal), or
+// nullptr for one named by its code.
+const char* name_of_invisible(unsigned code) {
     switch (code) {
         case 0xa0:
             return "no-break space";
@@ -132,16 +155,22 @@ std::string name_of_invisible(unsigned code) {
         default:
             break;
     }
-    if (code >= 0x2000 && code <= 0x200a) {
-        return "space U+" + hex4(code);
+    return nullptr;
+}
+
+void append_invisible(Message& out, unsigned code) {
+    if (const char* name = name_of_invisible(code)) {
+        out += name;
+        return;
     }
-    return "U+" + hex4(code);
+    out += code >= 0x2000 && code <= 0x200a ? "space U+" : "U+";
+    append_hex(out, code, 4);
 }
 
 // The power of ten of a well-formed decimal text's leading digit ("1.5e-400":
 // -400, "0.02": -2, "123e5": 7); 0 for a text of zeros. Saturates far
 // beyond any double's range.
-long decimal_exponent(std::string_view text) {
+long decimal_exponent(std::string_view text, char point) {
     std::size_t i = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
     long position = 0;  // of the leading nonzero digit, from the point
     bool found = false;
@@ -150,7 +179,7 @@ long decimal_exponent(std::string_view text) {
     long fraction_digits = 0;
     for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
         const char c = text[i];
-        if (c == '.') {
+        if (c == point) {
             in_fraction = true;
             continue;
         }
@@ -202,7 +231,7 @@ bool has_hidden_characters(std::string_view text) {
     return false;
 }
 
-std::string quoted(std::string_view text) {
+void append_quoted(Message& out, std::string_view text) {
     const bool cut = text.size() > quoted_max;
     if (cut) {
         // Cut before a UTF-8 continuation byte, never inside a character.
@@ -210,28 +239,29 @@ std::string quoted(std::string_view text) {
         while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xc0) == 0x80) {
             --at;
         }
-        text = text.substr(0, at);
+        text = std::string_view(text.data(), at);
     }
     const bool utf8 = is_utf8(text);
-    std::string out = "'";
+    out += '\'';
     const char* const end = text.data() + text.size();
     for (const char* p = text.data(); p < end; ++p) {
         const auto byte = static_cast<unsigned char>(*p);
         unsigned code = 0;
-        char escape[16];
         if (byte < 0x20 || byte == 0x7f || (!utf8 && byte >= 0x80)) {
-            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
-            out += escape;
+            out += "\\x";
+            constexpr char hex[] = "0123456789abcdef";
+            out += hex[byte >> 4];
+            out += hex[byte & 0xfu];
         } else if (const std::size_t length = invisible_at(p, end, code); length != 0) {
             out += '<';
-            out += name_of_invisible(code);
+            append_invisible(out, code);
             out += '>';
             p += length - 1;
         } else {
             out += *p;
         }
     }
-    return out + (cut ? "...'" : "'");
+    out += cut ? "...'" : "'";
 }
 
 std::string_view without_blanks(std::string_view text) {
@@ -331,9 +361,9 @@ bool is_utf8(std::string_view text) {
 
 ReadError read_int(std::string_view text, int& value) { return read_number(text, value); }
 
-ReadError read_double(std::string_view text, double& value) {
-    const ReadError error = read_number(text, value);
-    if (error == ReadError::out_of_range && decimal_exponent(text) < 0) {
+ReadError read_double(std::string_view text, double& value, char point) {
+    const ReadError error = read_number(text, value, point);
+    if (error == ReadError::out_of_range && decimal_exponent(text, point) < 0) {
         // from_chars says "out of range" both for a magnitude beyond the
         // largest double and for one below the smallest; the text is
         // well-formed, and its decimal exponent tells which, with no

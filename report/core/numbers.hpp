@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "message.hpp"
+
 namespace quorin_report {
 
 enum class ReadError {
@@ -20,8 +22,9 @@ enum class ReadError {
 ReadError read_int(std::string_view text, int& value);
 
 // A decimal or exponent double of any length; nan, inf and -inf are
-// accepted. The one place that turns text into a double.
-ReadError read_double(std::string_view text, double& value);
+// accepted. The one place that turns text into a double. point is the
+// decimal point: '.', or ',' for a text written with a decimal comma.
+ReadError read_double(std::string_view text, double& value, char point = '.');
 
 // The sex code of a word: male or m (1), female or f (2) in any case, or
 // the digits 1 and 2; 0 for anything else.
@@ -31,7 +34,10 @@ int sex_code_of(std::string_view text);
 // message stays on one line (\x0a), invisible ones named in words so that a
 // person sees what they typed ('68,5<no-break space>kg', '<zero-width
 // space>70'; one without a name as <U+2061>), bytes that are not UTF-8 as
-// \xff, and cut with "..." after 40 characters.
+// \xff, and cut with "..." after 40 characters; appended to out.
+void append_quoted(Message& out, std::string_view text);
+
+// The same as a string, for hosts with a C++ runtime (strings.cpp).
 std::string quoted(std::string_view text);
 
 // Whether text holds a character that quoted() escapes or names.

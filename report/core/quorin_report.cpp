@@ -179,7 +179,7 @@ int quorin_report_run(const quorin_request* request, quorin_result* result) {
         to.check = from.check;
         std::size_t length = std::min(from.message.size(), sizeof to.message - 1);
         while (length > 0 && length < from.message.size() &&
-               (static_cast<unsigned char>(from.message[length]) & 0xc0) == 0x80) {
+               (static_cast<unsigned char>(from.message.data()[length]) & 0xc0) == 0x80) {
             --length;  // never cut inside a UTF-8 character
         }
         std::memcpy(to.message, from.message.data(), length);

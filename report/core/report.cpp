@@ -1,6 +1,5 @@
 #include "report.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -79,12 +78,15 @@ Mark own_mark(const Figure& f, double x, const Measurement& m) {
     return Mark::none;
 }
 
-std::string number_text(double x) {
-    char text[32];
+// x as its shortest text ("nan" for a NaN of either sign).
+void append_number(Message& out, double x) {
     if (std::isnan(x)) {
-        return "nan";
+        out += "nan";
+        return;
     }
-    return std::string(text, shortest_chars(text, text + sizeof text, x));
+    char text[32];
+    out += std::string_view(
+        text, static_cast<std::size_t>(shortest_chars(text, text + sizeof text, x) - text));
 }
 
 // "--height and --weight", "--sex, --age, --height, --weight and --impedance".
@@ -94,8 +96,7 @@ std::string_view label_of(const Request& request, Field f) {
     return given.empty() ? name_of(f, request.naming) : given;
 }
 
-std::string inputs_text(unsigned check, const Request& request) {
-    std::string text;
+void append_inputs(Message& out, unsigned check, const Request& request) {
     std::size_t left = 0;
     for (std::size_t i = 0; i < field_count; ++i) {
         left += (check >> i) & 1u;
@@ -105,10 +106,9 @@ std::string inputs_text(unsigned check, const Request& request) {
             continue;
         }
         --left;
-        text += label_of(request, static_cast<Field>(i));
-        text += left == 0 ? "" : left == 1 ? " and " : ", ";
+        out += label_of(request, static_cast<Field>(i));
+        out += left == 0 ? "" : left == 1 ? " and " : ", ";
     }
-    return text;
 }
 
 Field first_of(unsigned check) {
@@ -121,20 +121,29 @@ Field first_of(unsigned check) {
 
 // What a value looks like in a message: text in quotes as it was given, a
 // number as itself.
-std::string shown(const Value& v) {
+void append_shown(Message& out, const Value& v) {
     if (v.kind == Value::Kind::boolean) {
-        return v.number != 0.0 ? "true" : "false";
+        out += v.number != 0.0 ? "true" : "false";
+    } else if (v.kind == Value::Kind::text) {
+        append_quoted(out, v.text);
+    } else {
+        append_number(out, v.number);
     }
-    return v.kind == Value::Kind::text ? quoted(v.text) : number_text(v.number);
 }
 
 class Reader {
 public:
     Reader(const Request& request, Outcome& outcome) : request_(request), outcome_(outcome) {}
 
-    void refuse(Field f, Reason reason, std::string what) {
-        outcome_.refusals.push_back({f, reason, no_figure, 1u << static_cast<unsigned>(f),
-                                     std::string(label(f)) + ": " + what});
+    // A refusal of input f, its message begun with the input's name and
+    // the value as given: "--age: '-1'"; the caller says the rest.
+    Message& refuse(Field f, Reason reason, const Value& v) {
+        Message& message =
+            outcome_.refusals.add(f, reason, no_figure, 1u << static_cast<unsigned>(f)).message;
+        message += label(f);
+        message += ": ";
+        append_shown(message, v);
+        return message;
     }
 
     // The number of a ranged input, or false with its refusal made.
@@ -143,38 +152,36 @@ public:
         const Value& v = request_.values[static_cast<std::size_t>(f)];
         ReadError error = ReadError::none;
         if (v.kind == Value::Kind::boolean) {
-            refuse(f, Reason::not_a_number, shown(v) + " is a boolean, not a number");
+            refuse(f, Reason::not_a_number, v) += " is a boolean, not a number";
             return false;
         }
         if (v.kind == Value::Kind::text && !is_utf8(v.text)) {
-            refuse(f, r.integer ? Reason::not_whole : Reason::not_a_number,
-                   shown(v) + (r.integer ? " is not a whole number" : " is not a number") +
-                       ": it is not UTF-8 text (a lone surrogate?)");
+            refuse(f, r.integer ? Reason::not_whole : Reason::not_a_number, v) +=
+                r.integer ? " is not a whole number: it is not UTF-8 text (a lone surrogate?)"
+                          : " is not a number: it is not UTF-8 text (a lone surrogate?)";
             return false;
         }
         if (v.kind == Value::Kind::number) {
             x = v.number;
             if (r.integer && std::isfinite(x) && std::floor(x) != x) {
-                refuse(f, Reason::not_whole, shown(v) + " is not a whole number");
+                refuse(f, Reason::not_whole, v) += " is not a whole number";
                 return false;
             }
         } else {
-            std::string_view text = v.text;
-            std::string decimal;  // the text with its decimal comma as a point
-            const std::size_t comma = text.find(',');
-            if (comma != text.npos && (request_.decimal_comma || !r.integer)) {
+            const std::string_view text = v.text;
+            char point = '.';  // ',' where the text has its decimal comma
+            if (text.find(',') != text.npos && (request_.decimal_comma || !r.integer)) {
                 if (!request_.decimal_comma) {
-                    refuse(f, Reason::decimal_comma,
-                           shown(v) + " has a decimal comma; write a decimal point" +
-                               (request_.comma_hint ? " or give --decimal-comma" : ""));
+                    refuse(f, Reason::decimal_comma, v) +=
+                        request_.comma_hint
+                            ? " has a decimal comma; write a decimal point or give --decimal-comma"
+                            : " has a decimal comma; write a decimal point";
                     return false;
                 }
-                decimal = std::string(text);
-                decimal[comma] = '.';
-                text = decimal;
+                point = ',';
             }
             if (!r.integer) {
-                error = read_double(text, x);
+                error = read_double(text, x, point);
             } else {
                 int whole = 0;
                 error = read_int(text, whole);
@@ -183,9 +190,10 @@ public:
                 // of floats writes) is that number, as a float value is.
                 double written = 0.0;
                 if (error == ReadError::malformed &&
-                    read_double(text, written) == ReadError::none && std::isfinite(written)) {
+                    read_double(text, written, point) == ReadError::none &&
+                    std::isfinite(written)) {
                     if (std::floor(written) != written) {
-                        refuse(f, Reason::not_whole, shown(v) + " is not a whole number");
+                        refuse(f, Reason::not_whole, v) += " is not a whole number";
                         return false;
                     }
                     error = std::fabs(written) > 2147483647.0 ? ReadError::out_of_range
@@ -199,28 +207,32 @@ public:
             x = pounds * kg_per_lb;
             const bool in_range = x >= r.low && x <= r.high;
             if (!in_range) {
-                refuse(f, Reason::out_of_range,
-                       shown(v) + " lb is " + number_text(x) +
-                           " kg, out of range (accepted: " + range_text(r) + ")");
+                Message& message = refuse(f, Reason::out_of_range, v);
+                message += " lb is ";
+                append_number(message, x);
+                message += " kg, out of range (accepted: ";
+                append_range(message, r);
+                message += ")";
                 return false;
             }
         }
         // A number beyond the int or double range is outside the plausible
         // range too, and the range is the more useful thing to say.
         if (error == ReadError::malformed) {
-            refuse(f, r.integer ? Reason::not_whole : Reason::not_a_number,
-                   shown(v) + (r.integer ? " is not a whole number" : " is not a number"));
+            refuse(f, r.integer ? Reason::not_whole : Reason::not_a_number, v) +=
+                r.integer ? " is not a whole number" : " is not a number";
             return false;
         }
         if (error == ReadError::underflow) {
-            refuse(f, Reason::underflow,
-                   shown(v) + " underflows: it is too close to zero for a double");
+            refuse(f, Reason::underflow, v) += " underflows: it is too close to zero for a double";
             return false;
         }
         const bool above_low = r.low_included ? x >= r.low : x > r.low;  // NaN fails
         if (error == ReadError::out_of_range || !(above_low && x <= r.high)) {
-            refuse(f, Reason::out_of_range,
-                   shown(v) + " is out of range (accepted: " + range_text(r) + ")");
+            Message& message = refuse(f, Reason::out_of_range, v);
+            message += " is out of range (accepted: ";
+            append_range(message, r);
+            message += ")";
             return false;
         }
         return true;
@@ -234,10 +246,19 @@ public:
                : v.number == 2.0              ? 2
                                               : 0;
         if (code == 0) {
-            refuse(Field::sex, Reason::not_a_sex, shown(v) + " is not male, female, m, f, 1 or 2");
+            refuse(Field::sex, Reason::not_a_sex, v) += " is not male, female, m, f, 1 or 2";
             return false;
         }
         return true;
+    }
+
+    // "missing --age".
+    void missing(Field f) {
+        Message& message =
+            outcome_.refusals.add(f, Reason::missing, no_figure, 1u << static_cast<unsigned>(f))
+                .message;
+        message += "missing ";
+        message += label(f);
     }
 
     std::string_view label(Field f) const { return label_of(request_, f); }
@@ -247,29 +268,21 @@ private:
     Outcome& outcome_;
 };
 
-// "fat mass comes out at 80.5 kg, more than the weight": what is
-// impossible about x, or "" when a person can have it.
-std::string impossible(const Figure& f, double x, double weight) {
-    const char* why = nullptr;
+// What is impossible about figure f's value x ("below 0", "more than the
+// weight"), or nullptr when a person can have it.
+const char* impossible(const Figure& f, double x, double weight) {
     switch (f.possible) {
         case Possible::rate:
-            why = !(x >= 0.0) ? "below 0" : x > 100.0 ? "above 100" : nullptr;
-            break;
+            return !(x >= 0.0) ? "below 0" : x > 100.0 ? "above 100" : nullptr;
         case Possible::mass:
-            why = !(x >= 0.0) ? "below 0" : x > weight ? "more than the weight" : nullptr;
-            break;
+            return !(x >= 0.0) ? "below 0" : x > weight ? "more than the weight" : nullptr;
         case Possible::not_negative:
-            why = !(x >= 0.0) ? "below 0" : nullptr;
-            break;
+            return !(x >= 0.0) ? "below 0" : nullptr;
         case Possible::bmi:
         case Possible::any:
             break;
     }
-    if (why == nullptr) {
-        return "";
-    }
-    return std::string(f.label) + " comes out at " + number_text(x) + " " + std::string(f.unit) +
-           ", " + why;
+    return nullptr;
 }
 
 // The request as the core reads it: each text without its blanks, and
@@ -350,24 +363,27 @@ Report compute_report(const Measurement& m) {
     return r;
 }
 
-std::string range_text(const FieldInfo& f) {
-    const std::string unit = " " + std::string(f.unit) + (f.integer ? ", whole numbers" : "");
-    if (f.low_included) {
-        return number_text(f.low) + " to " + number_text(f.high) + unit;
+void append_range(Message& out, const FieldInfo& f) {
+    if (!f.low_included) {
+        out += "above ";
     }
-    return "above " + number_text(f.low) + ", at most " + number_text(f.high) + unit;
+    append_number(out, f.low);
+    out += f.low_included ? " to " : ", at most ";
+    append_number(out, f.high);
+    out += " ";
+    out += f.unit;
+    if (f.integer) {
+        out += ", whole numbers";
+    }
 }
 
 bool read_input(const Request& given, Field field, double& x, Refusal& refusal) {
     const Request request = as_read(given);
-    if (request.values[static_cast<std::size_t>(field)].kind == Value::Kind::absent) {
-        refusal = {field, Reason::missing, no_figure, 1u << static_cast<unsigned>(field),
-                   "missing " + std::string(label_of(request, field))};
-        return false;
-    }
     Outcome outcome;
     Reader reader(request, outcome);
-    if (reader.number(field, x)) {
+    if (request.values[static_cast<std::size_t>(field)].kind == Value::Kind::absent) {
+        reader.missing(field);
+    } else if (reader.number(field, x)) {
         return true;
     }
     refusal = outcome.refusals.front();
@@ -387,9 +403,7 @@ Outcome run(const Request& given) {
             } else if (f.has_default) {
                 m.hydration_pct = request.hydration_default;
             } else {
-                outcome.refusals.push_back({f.id, Reason::missing, no_figure,
-                                            1u << static_cast<unsigned>(f.id),
-                                            "missing " + std::string(reader.label(f.id))});
+                reader.missing(f.id);
             }
             continue;
         }
@@ -431,10 +445,12 @@ Outcome run(const Request& given) {
     const double index = r.values[bmi];
     if (!(index >= 5.0 && index <= 250.0)) {
         const unsigned check = figures[bmi].inputs;
-        outcome.refusals.push_back({first_of(check), Reason::implausible_bmi, bmi, check,
-                                    "the body-mass index of these height and weight is " +
-                                        number_text(index) + ", outside 5 to 250: check " +
-                                        inputs_text(check, request)});
+        Message& message =
+            outcome.refusals.add(first_of(check), Reason::implausible_bmi, bmi, check).message;
+        message += "the body-mass index of these height and weight is ";
+        append_number(message, index);
+        message += ", outside 5 to 250: check ";
+        append_inputs(message, check, request);
         return outcome;
     }
     for (std::size_t i = 0; i < figure_count; ++i) {
@@ -442,11 +458,21 @@ Outcome run(const Request& given) {
         if (!m.has_impedance && std::isnan(r.values[i])) {
             continue;  // not made: it needs the impedance
         }
-        const std::string why = impossible(f, r.values[i], m.weight_kg);
-        if (!why.empty()) {
-            outcome.refusals.push_back(
-                {first_of(f.inputs), Reason::impossible_figure, i, f.inputs,
-                 why + ", which no person has: check " + inputs_text(f.inputs, request)});
+        // "fat mass comes out at 80.5 kg, more than the weight, which no
+        // person has: check ..."
+        if (const char* why = impossible(f, r.values[i], m.weight_kg)) {
+            Message& message =
+                outcome.refusals.add(first_of(f.inputs), Reason::impossible_figure, i, f.inputs)
+                    .message;
+            message += f.label;
+            message += " comes out at ";
+            append_number(message, r.values[i]);
+            message += " ";
+            message += f.unit;
+            message += ", ";
+            message += why;
+            message += ", which no person has: check ";
+            append_inputs(message, f.inputs, request);
         }
     }
     outcome.accepted = outcome.refusals.empty();

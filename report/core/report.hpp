@@ -15,10 +15,10 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "fields.hpp"
 #include "figures.hpp"
+#include "message.hpp"
 
 namespace quorin_report {
 
@@ -61,7 +61,6 @@ inline constexpr double kg_per_lb = 0.45359237;
 // or age + offset.
 double bound_value(const Bound& b, const Measurement& m);
 
-// One input as a host has it.
 // One input as a host has it: what the host was given, as it was given
 // (a host's boolean as a boolean), for the core alone to decide. A text is
 // read without the blanks around it; a text of blanks only is absent, as
@@ -116,11 +115,41 @@ inline constexpr std::size_t reason_count = 9;
 std::string_view reason_name(Reason reason);
 
 struct Refusal {
-    Field field;  // the input read, or the first one to check
-    Reason reason;
-    std::size_t figure;   // the figure refused, or no_figure
-    unsigned check;       // the inputs to check, bit (1 << Field)
-    std::string message;  // "--age: '-1' is out of range (accepted: ...)"
+    Field field = Field::sex;  // the input read, or the first one to check
+    Reason reason = Reason::missing;
+    std::size_t figure = no_figure;  // the figure refused, or no_figure
+    unsigned check = 0;              // the inputs to check, bit (1 << Field)
+    Message message;                 // "--age: '-1' is out of range (accepted: ...)"
+};
+
+// At most one refusal for each input and then one for each figure (the
+// body-mass index's stands alone): the refusals of one run, in place.
+inline constexpr std::size_t refusal_max = field_count + figure_count;
+
+class Refusals {
+public:
+    // A new refusal at the end, its message empty; there is always room,
+    // as run() makes no more than refusal_max.
+    Refusal& add(Field field, Reason reason, std::size_t figure, unsigned check) {
+        Refusal& r = items_[count_ < refusal_max ? count_++ : refusal_max - 1];
+        r.field = field;
+        r.reason = reason;
+        r.figure = figure;
+        r.check = check;
+        r.message = Message();
+        return r;
+    }
+
+    const Refusal* begin() const { return items_; }
+    const Refusal* end() const { return items_ + count_; }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    const Refusal& operator[](std::size_t i) const { return items_[i]; }
+    const Refusal& front() const { return items_[0]; }
+
+private:
+    Refusal items_[refusal_max];
+    std::size_t count_ = 0;
 };
 
 struct Outcome {
@@ -128,7 +157,7 @@ struct Outcome {
     bool without_impedance = false;  // accepted as a weighing (impedance_optional)
     Measurement measurement;         // the inputs read (those that could be)
     Report report;                   // when accepted
-    std::vector<Refusal> refusals;   // every one, in field order, then the figures'
+    Refusals refusals;               // every one, in field order, then the figures'
 };
 
 Outcome run(const Request& request);
@@ -137,7 +166,10 @@ Outcome run(const Request& request);
 // column, such as batch's --hydration): false with its refusal.
 bool read_input(const Request& request, Field field, double& x, Refusal& refusal);
 
-// "0 to 150 years, whole numbers", "above 0, at most 100 %".
+// "0 to 150 years, whole numbers", "above 0, at most 100 %", appended.
+void append_range(Message& out, const FieldInfo& f);
+
+// The same as a string, for hosts with a C++ runtime (strings.cpp).
 std::string range_text(const FieldInfo& f);
 
 }  // namespace quorin_report

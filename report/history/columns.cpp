@@ -73,7 +73,7 @@ void read_profile(const ReadOptions& options, Columns& columns) {
             double x = 0.0;
             quorin_report::Refusal refusal;
             if (!quorin_report::read_input(rule, field, x, refusal)) {
-                throw FileError(refusal.message);
+                throw FileError(std::string(refusal.message));
             }
         }
         columns.given[i] = text;

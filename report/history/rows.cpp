@@ -217,7 +217,8 @@ void RowReader::read(const CsvRecord& record, Row& row) {
             ((decided >> at(refusal.field)) & 1u) != 0) {
             continue;
         }
-        row.why += (row.why.empty() ? "" : "; ") + refusal.message;
+        row.why += row.why.empty() ? "" : "; ";
+        row.why += refusal.message;
     }
 }
 

@@ -30,7 +30,8 @@ std::string report_output(const std::vector<std::string_view>& words) {
         // Every refusal, one a line.
         std::string why;
         for (const quorin_report::Refusal& refusal : outcome.refusals) {
-            why += (why.empty() ? "" : "\n") + refusal.message;
+            why += why.empty() ? "" : "\n";
+            why += refusal.message;
         }
         throw UsageError(why);
     }

@@ -183,7 +183,7 @@ BatchRequest parse_batch_options(const std::vector<std::string_view>& words) {
         double x = 0.0;
         quorin_report::Refusal refusal;
         if (!quorin_report::read_input(rule, quorin_report::Field::hydration_pct, x, refusal)) {
-            throw UsageError(refusal.message);
+            throw UsageError(std::string(refusal.message));
         }
         read.hydration_pct = x;
     }

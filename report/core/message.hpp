@@ -1,0 +1,80 @@
+// Text of a fixed most length, kept in place: a refusal's message and the
+// pieces it is made of. Nothing is allocated, so the core needs no heap;
+// text beyond the room is cut at a character (never inside a UTF-8
+// sequence) and ends in "...". A message quotes at most 40 bytes of what a
+// person typed and names a few inputs, well within the room; only input
+// names a host chose very long are ever cut.
+#ifndef QUORIN_REPORT_MESSAGE_HPP
+#define QUORIN_REPORT_MESSAGE_HPP
+
+#include <cstddef>
+#include <string_view>
+
+namespace quorin_report {
+
+class Message {
+public:
+    static constexpr std::size_t capacity = 512;  // bytes, without the NUL
+
+    Message() { text_[0] = '\0'; }
+    explicit Message(std::string_view text) { *this += text; }
+
+    Message& operator+=(std::string_view text) {
+        if (cut_) {
+            return *this;
+        }
+        if (text.size() <= capacity - size_) {
+            copy(text.data(), text.size());
+            return *this;
+        }
+        // Room for the "..." of a cut text, and no broken character.
+        constexpr std::size_t dots = 3;
+        constexpr std::size_t room = capacity - dots;
+        const auto continuation = [](char c) {
+            return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
+        };
+        std::size_t keep = 0;
+        if (size_ > room) {
+            size_ = room;
+            while (size_ > 0 && continuation(text_[size_])) {
+                --size_;
+            }
+        } else {
+            keep = room - size_;
+            while (keep > 0 && continuation(text[keep])) {
+                --keep;
+            }
+        }
+        copy(text.data(), keep);
+        copy("...", dots);
+        cut_ = true;
+        return *this;
+    }
+
+    Message& operator+=(char c) { return *this += std::string_view(&c, 1); }
+
+    std::string_view view() const { return std::string_view(text_, size_); }
+    operator std::string_view() const { return view(); }
+    const char* c_str() const { return text_; }
+    const char* data() const { return text_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    bool cut() const { return cut_; }
+
+private:
+    void copy(const char* from, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            text_[size_ + i] = from[i];
+        }
+        size_ += n;
+        text_[size_] = '\0';
+    }
+
+    char text_[capacity + 1];  // NUL-terminated; only [0, size_] is written
+    std::size_t size_ = 0;
+    bool cut_ = false;
+};
+
+}  // namespace quorin_report
+
+#endif
