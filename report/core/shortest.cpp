@@ -32,9 +32,7 @@ namespace {
 constexpr std::uint64_t sign_bit = std::uint64_t{1} << 63;
 constexpr std::uint64_t exponent_bits = std::uint64_t{0x7ff} << 52;
 constexpr std::uint64_t bits_of_2_to_53 = std::uint64_t{1023 + 53} << 52;
-#if !QUORIN_TO_CHARS_FMT
 constexpr std::uint64_t fraction_bits = (std::uint64_t{1} << 52) - 1;
-#endif
 
 constexpr char digit_pairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -155,6 +153,51 @@ char* lay_out(char* out, bool negative, const char* digits, int n, int exponent)
     return out + 2;
 }
 
+#if QUORIN_TO_CHARS_FMT
+// The exact digits of the whole double of these bits (below 2^96: at most
+// 29 digits) at out, after a minus sign if negative; returns the end. The
+// value, its significand shifted left, in three 32-bit limbs is divided by
+// 10^9 until nothing is left, nine digits at a time.
+char* write_whole(char* out, bool negative, std::uint64_t magnitude) {
+    const int shift = static_cast<int>(magnitude >> 52) - 1075;  // 0 to 42 here
+    const std::uint64_t significand = (magnitude & fraction_bits) | (std::uint64_t{1} << 52);
+    const std::uint64_t high = shift == 0 ? 0 : significand >> (64 - shift);
+    const std::uint64_t low = significand << shift;
+    std::uint32_t limbs[3] = {static_cast<std::uint32_t>(high),
+                              static_cast<std::uint32_t>(low >> 32),
+                              static_cast<std::uint32_t>(low)};
+    std::uint32_t chunks[4];  // nine digits each, lowest first
+    int count = 0;
+    while (limbs[0] != 0 || limbs[1] != 0 || limbs[2] != 0) {
+        std::uint64_t rest = 0;
+        for (std::uint32_t& limb : limbs) {
+            const std::uint64_t current = (rest << 32) | limb;
+            limb = static_cast<std::uint32_t>(current / 1000000000u);
+            rest = current % 1000000000u;
+        }
+        chunks[count++] = static_cast<std::uint32_t>(rest);
+    }
+    *out = '-';
+    out += negative ? 1 : 0;
+    char digits[9];
+    for (int k = count - 1; k >= 0; --k) {
+        std::uint32_t chunk = chunks[k];
+        for (int d = 8; d >= 0; --d) {
+            digits[d] = static_cast<char>('0' + chunk % 10);
+            chunk /= 10;
+        }
+        int from = 0;
+        while (k == count - 1 && from < 8 && digits[from] == '0') {
+            ++from;  // no leading zeros
+        }
+        for (int d = from; d < 9; ++d) {
+            *out++ = digits[d];
+        }
+    }
+    return out;
+}
+#endif
+
 }  // namespace
 
 char* shortest_chars(char* first, char* last, double x) {
@@ -173,7 +216,20 @@ char* shortest_chars(char* first, char* last, double x) {
                                (magnitude & fraction_bits) != 0;
 #endif
     if (!laid_out_here) {
+#if QUORIN_TO_CHARS_FMT
+        // Zero, the infinities and NaN as std::to_chars writes them.
+        const bool negative = (bits & sign_bit) != 0;
+        const char* const text = magnitude == 0 ? "0" : magnitude == exponent_bits ? "inf" : "nan";
+        *first = '-';
+        first += negative ? 1 : 0;
+        for (const char* c = text; *c != '\0'; ++c) {
+            *first++ = *c;
+        }
+        (void)last;
+        return first;
+#else
         return shortest_double_chars(first, last, x);
+#endif
     }
     const auto decimal = fmt::detail::dragonbox::to_decimal(x);
     std::uint64_t significand = decimal.significand;
@@ -183,15 +239,15 @@ char* shortest_chars(char* first, char* last, double x) {
         ++exponent;
     }
     const int n = digit_count(significand);
+    const bool negative = (bits & sign_bit) != 0;
 #if QUORIN_TO_CHARS_FMT
     // A whole number from 2^53 on, in fixed form, is written with every
     // digit of its exact value (3931704252801107968), as std::to_chars
-    // writes it; {fmt}'s fixed form with no decimals is that text.
+    // writes it.
     if (magnitude >= bits_of_2_to_53 && fixed_form(n, exponent)) {
-        return fixed_double_chars(first, last, x, 0);
+        return write_whole(first, negative, magnitude);
     }
 #endif
-    const bool negative = (bits & sign_bit) != 0;
     const char top = static_cast<char>('0' + significand / 10000000000000000u);
     const std::uint32_t middle = static_cast<std::uint32_t>(significand / 100000000 % 100000000);
     const std::uint32_t low = static_cast<std::uint32_t>(significand % 100000000);

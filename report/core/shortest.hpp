@@ -5,7 +5,9 @@
 // whichever is shorter, fixed on a tie). Doubles whose rounding interval is
 // lopsided (an exact power of two) or that are at least 2^53, zero, NaN or
 // infinite go to std::to_chars itself, as does everything in a build
-// without {fmt}.
+// without {fmt}. Built without std::to_chars (QUORIN_TO_CHARS_FMT: a
+// standard library without it, or a core with no C++ runtime), every value
+// is written here, the whole ones from 2^53 on with their exact digits.
 #ifndef QUORIN_REPORT_SHORTEST_HPP
 #define QUORIN_REPORT_SHORTEST_HPP
 
