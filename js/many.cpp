@@ -2,9 +2,9 @@
 // function, run inside WebAssembly over a block of arguments that many.js
 // has copied into this module's memory.
 //
-// The formulas come from their own object (js/CMakeLists.txt:
-// quorin_wasm_formulas), compiled like this file to LLVM bitcode, so that
-// the link inlines each formula into its loop (a call an element would
+// The formulas come from their own object (algorithm-quorin-objects, in
+// the top-level CMakeLists.txt), compiled like this file to LLVM bitcode,
+// so that the link inlines each formula into its loop (a call an element would
 // cost half as much again as the formula): the operations and their order
 // are the scalar functions', and so are the bits.
 //
