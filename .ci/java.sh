@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The jar and the Android archive (preset java): every native built, the
 # JUnit suite against the jar, the Android libraries checked and run under
-# qemu-user; then the JMH benchmark for a moment, to prove it runs.
+# qemu-user; then the JMH benchmark for a moment on each JDK, to prove it
+# runs.
 # Built with the commit's time, as the release set is: where .ci/packages.sh
 # has left the set in build/packages, the jar, pom and archive tested here
 # must be its files byte for byte, so these tests hold for what ships.
@@ -22,5 +23,6 @@ if [ -f "build/packages/algorithm-quorin-$version.jar" ]; then
         cmp "build/java/java/$file" "build/packages/$(basename "$file")"
     done
 fi
-echo "== Java: JMH benchmark, briefly"
+echo "== Java: JMH benchmark, briefly, on the newer JDK and on JDK 17"
 cmake --build --preset java --target java_bench
+cmake --build --preset java --target java_bench_jdk17
