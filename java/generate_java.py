@@ -331,6 +331,19 @@ public final class Many {{
     }}
 
 {body}
+
+    /**
+     * The report of each row of columns, as {{@link Quorin#report}} gives it
+     * for that row alone: each input a column (an array: int[], double[],
+     * String[], Object[] with null for absent, ...) or one value for every
+     * row (a String, a Number, null for absent). Columns must have one
+     * length (else an IllegalArgumentException: "many.report: age has 3
+     * rows, sex has 4"); with none there is one row.
+     */
+    public ReportColumns report(Object sex, Object age, Object heightCm, Object weightKg, Object impedance,
+            Object hydration) {{
+        return ReportColumns.of(sex, age, heightCm, weightKg, impedance, hydration);
+    }}
 }}
 """
 

@@ -39,6 +39,16 @@ public final class Report {
         }
     }
 
+    /** The figures' keys, in report order. */
+    static List<String> figureKeys() {
+        return Names.FIGURES;
+    }
+
+    /** The marks' names by code: "" (0, none), then the core's. */
+    static List<String> markNames() {
+        return Names.MARKS;
+    }
+
     private final int sexCode;
     private final int age;
     private final int heightCm;
