@@ -7,7 +7,7 @@
 //   algorithm-quorin.js    the package's entry: one named export per function
 //   report-description.js  ranges, figures, gates and bounds of a report (report/report.json)
 //   algorithm-quorin.d.ts  declarations, documented as include/algorithm-quorin.h documents them
-//   core-ids.js            the report core's namings by number (report/core/quorin_report.h)
+//   core-ids.js            the report core's namings and member kinds by number (report/core/quorin_report.h)
 //
 // The exports and the header's comments come from exports.json, which CMake
 // writes from src/exports.list and the header.
@@ -39,6 +39,9 @@ const report = JSON.parse(readFileSync(reportJson, 'utf8'));
 const header = readFileSync(coreHeader, 'utf8');
 const namings = Object.fromEntries([...header.matchAll(/QUORIN_NAMING_([A-Z]+) = (\d+)/g)].map(([, n, v]) => [n, Number(v)]));
 if (!('JS' in namings) || !('JSON' in namings)) throw new Error(`${coreHeader}: no QUORIN_NAMING_JS or _JSON`);
+// The kinds of a report object's member (enum quorin_member_kind).
+const memberKinds = Object.fromEntries([...header.matchAll(/QUORIN_MEMBER_([A-Z]+) = (\d+)/g)].map(([, n, v]) => [n, Number(v)]));
+if (!('NULL' in memberKinds) || !('TEXT' in memberKinds)) throw new Error(`${coreHeader}: no QUORIN_MEMBER_NULL or _TEXT`);
 const figureCount = Number(/#define QUORIN_FIGURE_COUNT (\d+)/.exec(header)?.[1]);
 if (figureCount !== report.figures.length) {
     throw new Error(`${coreHeader} has ${figureCount} figures, ${reportJson} ${report.figures.length}`);
@@ -117,7 +120,8 @@ const files = {
         "export { report, reportDisplay, reportDescription, readHistory, openHistory, batchCsv, shownNumber } from './report.js';\n",
     'report-description.js': generated('report/report.json') + `export default ${JSON.stringify(report)};\n`,
     'core-ids.js': generated('report/core/quorin_report.h') +
-        Object.entries(namings).map(([name, value]) => `export const NAMING_${name} = ${value};\n`).join(''),
+        Object.entries(namings).map(([name, value]) => `export const NAMING_${name} = ${value};\n`).join('') +
+        Object.entries(memberKinds).map(([name, value]) => `export const MEMBER_${name} = ${value};\n`).join(''),
     'algorithm-quorin.d.ts': generated('src/exports.list, include/algorithm-quorin.h and report/report.json') + dts,
 };
 for (const [name, text] of Object.entries(files)) {

@@ -6,7 +6,7 @@
 import description from './report-description.js';
 import { commonLength, isColumn } from './columns.js';
 import { wasmBytes } from './wasm-file.js';
-import { NAMING_JSON, NAMING_JS } from './core-ids.js';
+import { NAMING_JSON, NAMING_JS, MEMBER_NULL, MEMBER_TEXT } from './core-ids.js';
 
 export { description as reportDescription };
 
@@ -153,23 +153,28 @@ function refusalError(where, refusals) {
     return error;
 }
 
-// The current result (the last report run, or the history row selected).
+// The current result (the last report run, or the history row selected)
+// as the core lays out its report object: each member in its part, in
+// order, a text, a whole number, a number or null as the core says.
+const memberTexts = new Map();  // the core's static texts, by address
+function coreText(pointer) {
+    let text = memberTexts.get(pointer);
+    if (text === undefined) memberTexts.set(pointer, (text = cString(pointer)));
+    return text;
+}
+const [inputKey, , notesKey] = [0, 1, 2].map((part) => cString(core.qr_part_key(part)));
 function accepted() {
     const input = {};
-    const sexCode = core.qr_input(0);
-    input.sex = sexCode === 1 ? 'male' : 'female';
-    input.sex_code = sexCode;
-    for (let f = 1; f < FIELD_COUNT; f++) input[fieldKeys[f]] = core.qr_input(f);
-    const result = { input };
+    const result = { [inputKey]: input };
     const notes = {};
-    for (let i = 0; i < FIGURE_COUNT; i++) {
-        const value = core.qr_figure(i);
-        // As JSON gives it: a figure not made (NaN) is null.
-        result[figureKeys[i]] = Number.isFinite(value) ? value : null;
-        const mark = markNames[core.qr_mark(i)];
-        if (mark) notes[figureKeys[i]] = mark;
+    const into = [input, result, notes];
+    const count = core.qr_members();
+    for (let i = 0; i < count; i++) {
+        const kind = core.qr_member_kind(i);
+        into[core.qr_member_part(i)][coreText(core.qr_member_key(i))] =
+            kind === MEMBER_NULL ? null : kind === MEMBER_TEXT ? coreText(core.qr_member_text(i)) : core.qr_member_number(i);
     }
-    result.notes = notes;
+    result[notesKey] = notes;
     return result;
 }
 

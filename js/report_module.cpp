@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <emscripten/emscripten.h>
+
 #include "display.hpp"
 #include "history.hpp"  // the history reader
 #include "quorin_report.h"
@@ -24,7 +26,9 @@ namespace {
 // on one thread).
 quorin_request request;
 quorin_result result;
-char text[8192];  // the last table, shown value or note
+char text[8192];                           // the last table, shown value or note
+quorin_member members[QUORIN_MEMBER_MAX];  // the last result's, laid out by qr_members
+int member_count = 0;
 
 // many.report's block: its rows' inputs by field, and their figures, marks
 // and acceptance.
@@ -92,6 +96,40 @@ double qr_input(int field) {
         default:
             return result.hydration_pct;
     }
+}
+
+// The current result's report object, member for member (quorin_member):
+// qr_members() lays it out and gives the count; each member's part, key,
+// kind, number and text by index. Exported by their definition here
+// (EMSCRIPTEN_KEEPALIVE), as the module's other functions are by name.
+EMSCRIPTEN_KEEPALIVE int qr_members() {
+    member_count = quorin_report_members(&result, members);
+    return member_count;
+}
+
+EMSCRIPTEN_KEEPALIVE int qr_member_part(int i) {
+    return i >= 0 && i < member_count ? members[i].part : -1;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* qr_member_key(int i) {
+    return i >= 0 && i < member_count ? members[i].key : "";
+}
+
+EMSCRIPTEN_KEEPALIVE int qr_member_kind(int i) {
+    return i >= 0 && i < member_count ? members[i].kind : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE double qr_member_number(int i) {
+    return i >= 0 && i < member_count ? members[i].number : 0.0;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* qr_member_text(int i) {
+    return i >= 0 && i < member_count && members[i].text != nullptr ? members[i].text : "";
+}
+
+EMSCRIPTEN_KEEPALIVE const char* qr_part_key(int part) {
+    const char* key = quorin_part_key(part);
+    return key == nullptr ? "" : key;
 }
 
 int qr_refusal_count() { return result.refusal_count; }

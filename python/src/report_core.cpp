@@ -16,7 +16,7 @@
 #define QUORIN_IMPORTS_NUMPY
 #include "numpy_api.hpp"
 
-#include <cmath>
+#include <unordered_map>
 
 #include "functions.hpp"
 #include "quorin_report.h"
@@ -26,13 +26,6 @@ namespace {
 
 PyObject* figure_keys[QUORIN_FIGURE_COUNT];
 PyObject* field_keys[QUORIN_FIELD_COUNT];
-PyObject* mark_names[4];
-PyObject* key_input;
-PyObject* key_notes;
-PyObject* key_sex;
-PyObject* key_sex_code;
-PyObject* word_male;
-PyObject* word_female;
 
 // Runs the core on the six values; false with a Python error set when a
 // value cannot be turned into a number or a text.
@@ -81,53 +74,55 @@ PyObject* refusal_list(const quorin_result& result) {
     return list;
 }
 
-PyObject* figure_value(const quorin_result& result, int i) {
-    const double x = result.figures[i];
-    if (quorin_figure_is_int(i) == 1) {
-        return PyLong_FromLong(static_cast<long>(x));
+// A static text of the core's (a key, a word) as an interned str, made
+// once per text.
+PyObject* core_text(const char* text) {
+    static std::unordered_map<const char*, PyObject*> made;
+    const auto found = made.find(text);
+    if (found != made.end()) {
+        return found->second;
     }
-    if (!std::isfinite(x)) {
-        Py_RETURN_NONE;  // as JSON gives it
+    PyObject* word = PyUnicode_InternFromString(text);
+    if (word != nullptr) {
+        made.emplace(text, word);
     }
-    return PyFloat_FromDouble(x);
+    return word;
 }
 
-bool put(PyObject* dict, PyObject* key, PyObject* value) {
-    if (value == nullptr) {
-        return false;
+PyObject* member_value(const quorin_member& member) {
+    switch (member.kind) {
+        case QUORIN_MEMBER_TEXT: {
+            PyObject* text = core_text(member.text);
+            Py_XINCREF(text);
+            return text;
+        }
+        case QUORIN_MEMBER_WHOLE:
+            return PyLong_FromLong(static_cast<long>(member.number));
+        case QUORIN_MEMBER_NUMBER:
+            return PyFloat_FromDouble(member.number);
+        default:
+            Py_RETURN_NONE;
     }
-    const int failed = PyDict_SetItem(dict, key, value);
-    Py_DECREF(value);
-    return failed == 0;
 }
 
+// The report object as a dict, member for member as the core lays it out.
 PyObject* report_dict(const quorin_result& r) {
+    quorin_member members[QUORIN_MEMBER_MAX];
+    const int count = quorin_report_members(&r, members);
     PyObject* out = PyDict_New();
     PyObject* input = PyDict_New();
     PyObject* notes = PyDict_New();
-    bool ok = out != nullptr && input != nullptr && notes != nullptr;
-    if (ok) {
-        Py_INCREF(r.sex_code == 1 ? word_male : word_female);
-        ok = put(input, key_sex, r.sex_code == 1 ? word_male : word_female) &&
-             put(input, key_sex_code, PyLong_FromLong(r.sex_code)) &&
-             put(input, field_keys[QUORIN_AGE], PyLong_FromLong(r.age)) &&
-             put(input, field_keys[QUORIN_HEIGHT_CM], PyLong_FromLong(r.height_cm)) &&
-             put(input, field_keys[QUORIN_WEIGHT_KG], PyFloat_FromDouble(r.weight_kg)) &&
-             put(input, field_keys[QUORIN_IMPEDANCE_OHM], PyLong_FromLong(r.impedance_ohm)) &&
-             put(input, field_keys[QUORIN_HYDRATION_PCT], PyFloat_FromDouble(r.hydration_pct));
+    PyObject* const into[] = {input, out, notes};  // by part
+    bool ok = out != nullptr && input != nullptr && notes != nullptr &&
+              PyDict_SetItem(out, core_text(quorin_part_key(QUORIN_PART_INPUT)), input) == 0;
+    for (int i = 0; ok && i < count; ++i) {
+        PyObject* key = core_text(members[i].key);
+        PyObject* value = member_value(members[i]);
+        ok = key != nullptr && value != nullptr &&
+             PyDict_SetItem(into[members[i].part], key, value) == 0;
+        Py_XDECREF(value);
     }
-    if (ok) {
-        ok = PyDict_SetItem(out, key_input, input) == 0;
-    }
-    for (int i = 0; ok && i < QUORIN_FIGURE_COUNT; ++i) {
-        ok = put(out, figure_keys[i], figure_value(r, i));
-        if (ok && r.marks[i] != QUORIN_MARK_NONE) {
-            ok = PyDict_SetItem(notes, figure_keys[i], mark_names[r.marks[i]]) == 0;
-        }
-    }
-    if (ok) {
-        ok = PyDict_SetItem(out, key_notes, notes) == 0;
-    }
+    ok = ok && PyDict_SetItem(out, core_text(quorin_part_key(QUORIN_PART_NOTE)), notes) == 0;
     Py_XDECREF(input);
     Py_XDECREF(notes);
     if (!ok) {
@@ -213,16 +208,6 @@ PyMODINIT_FUNC PyInit__report_core() {
     for (int f = 0; f < QUORIN_FIELD_COUNT; ++f) {
         field_keys[f] = interned(quorin_field_name(f, QUORIN_NAMING_JSON));
     }
-    mark_names[0] = Py_None;
-    for (int m = 1; m < 4; ++m) {
-        mark_names[m] = interned(quorin_mark_name(m));
-    }
-    key_input = interned("input");
-    key_notes = interned("notes");
-    key_sex = interned("sex");
-    key_sex_code = interned("sex_code");
-    word_male = interned("male");
-    word_female = interned("female");
     PyObject* m = PyModule_Create(&module);
     if (m == nullptr) {
         return nullptr;

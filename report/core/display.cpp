@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <system_error>
-#include <utility>
 
 #include "double_text.hpp"
 #include "shortest.hpp"
@@ -125,11 +124,6 @@ char* put(char* p, std::string_view text) {
 
 char* put_int(char* p, int x) { return std::to_chars(p, p + shortest_max, x).ptr; }
 
-// A JSON number: the shortest text, or null for a NaN or an infinity.
-char* put_json_number(char* p, double x) {
-    return std::isfinite(x) ? write_shortest(p, p + shortest_max, x) : put(p, "null");
-}
-
 // A finite x as shown: append_fixed's text.
 char* put_fixed(char* p, double x, int decimals) {
     thread_local std::string shown;
@@ -222,91 +216,158 @@ void append_json(std::string& out, const Measurement& m, const Report& report, J
     out.append(scratch.data(), static_cast<std::size_t>(end - scratch.data()));
 }
 
+ReportObject report_object(const Measurement& m, const Report& report) {
+    ReportObject object;
+    const bool is_sex = m.sex_code == 1 || m.sex_code == 2;
+    object.input[0] = {"sex", is_sex ? MemberKind::text : MemberKind::null, 0.0,
+                       m.sex_code == 1 ? "male" : "female"};
+    object.input[1] = {"sex_code", MemberKind::whole, static_cast<double>(m.sex_code), {}};
+    double given[field_count] = {};
+    given[static_cast<std::size_t>(Field::age)] = m.age;
+    given[static_cast<std::size_t>(Field::height_cm)] = m.height_cm;
+    given[static_cast<std::size_t>(Field::weight_kg)] = m.weight_kg;
+    given[static_cast<std::size_t>(Field::impedance_ohm)] = m.impedance_ohm;
+    given[static_cast<std::size_t>(Field::hydration_pct)] = m.hydration_pct;
+    for (std::size_t f = static_cast<std::size_t>(Field::sex) + 1; f < field_count; ++f) {
+        const FieldInfo& field = fields[f];
+        const double x = given[f];
+        Member& member = object.input[f + 1];
+        member.key = field.names[static_cast<std::size_t>(Naming::json)];
+        member.number = x;
+        member.kind = (field.id == Field::impedance_ohm && !m.has_impedance) || !std::isfinite(x)
+                          ? MemberKind::null
+                      : field.integer ? MemberKind::whole
+                                      : MemberKind::number;
+    }
+    for (std::size_t i = 0; i < figure_count; ++i) {
+        const double x = report.values[i];
+        object.figures[i] = {figures[i].key,
+                             !std::isfinite(x)    ? MemberKind::null
+                             : figures[i].integer ? MemberKind::whole
+                                                  : MemberKind::number,
+                             x,
+                             {}};
+        if (report.marks[i] != Mark::none) {
+            object.notes[i] = {figures[i].key, MemberKind::text, 0.0, mark_name(report.marks[i])};
+        }
+    }
+    if (!m.has_impedance) {
+        object.impedance_note = {name_of(Field::impedance_ohm, Naming::json), MemberKind::text, 0.0,
+                                 "not_measured"};
+    }
+    return object;
+}
+
+namespace {
+
+// The text before each member's value in each layout, ", \"key\": " (the
+// first member of a part without its separator), made once from the
+// object's keys; each slot's key is the same in every report.
+struct Prefixes {
+    std::string open_input[2];  // the object's start to the first input: one line, indented
+    std::string open_notes[2];  // between the figures and the first note
+    std::string input[field_count + 1];
+    std::string figures[2][figure_count];  // one line, indented
+    std::string impedance_note;
+    std::string notes[2][figure_count];  // the first note, a later one
+};
+
+const Prefixes& prefixes() {
+    static const Prefixes made = [] {
+        Measurement weighing;
+        weighing.has_impedance = false;
+        const ReportObject object = report_object(weighing, Report{});
+        const auto prefix = [](std::string_view separator, std::string_view key) {
+            return std::string(separator) + "\"" + std::string(key) + "\": ";
+        };
+        Prefixes p;
+        p.open_input[0] = "{" + prefix("", ReportObject::input_key) + "{";
+        p.open_input[1] = "{\n  " + prefix("", ReportObject::input_key) + "{";
+        p.open_notes[0] = prefix(", ", ReportObject::notes_key) + "{";
+        p.open_notes[1] = prefix(",\n  ", ReportObject::notes_key) + "{";
+        for (std::size_t j = 0; j < field_count + 1; ++j) {
+            p.input[j] = prefix(j == 0 ? "" : ", ", object.input[j].key);
+        }
+        for (std::size_t i = 0; i < figure_count; ++i) {
+            p.figures[0][i] = prefix(", ", object.figures[i].key);
+            p.figures[1][i] = prefix(",\n  ", object.figures[i].key);
+            p.notes[0][i] = prefix("", object.figures[i].key);
+            p.notes[1][i] = prefix(", ", object.figures[i].key);
+        }
+        p.impedance_note = prefix("", object.impedance_note.key);
+        return p;
+    }();
+    return made;
+}
+
+// The member's value after its prefix, or nothing for an absent member; a
+// number shown to 'decimals' places when that is not negative. The core's
+// texts (the sex's word, the marks) need no escaping.
+char* put_member(char* p, const std::string& prefix, const Member& member, int decimals = -1) {
+    if (member.kind == MemberKind::absent) {
+        return p;
+    }
+    p = put(p, prefix);
+    switch (member.kind) {
+        case MemberKind::text:
+            *p++ = '"';
+            p = put(p, member.text);
+            *p++ = '"';
+            break;
+        case MemberKind::whole:
+            p = put_int(p, static_cast<int>(member.number));
+            break;
+        case MemberKind::number:
+            p = decimals >= 0 ? put_fixed(p, member.number, decimals)
+                              : write_shortest(p, p + shortest_max, member.number);
+            break;
+        case MemberKind::null:
+        case MemberKind::absent:
+            p = put(p, "null");
+            break;
+    }
+    return p;
+}
+
+}  // namespace
+
 char* write_json(char* p, const Measurement& m, const Report& report, JsonLayout layout,
                  const std::vector<JsonText>& more, const JsonFigures& which) {
     const bool indented = layout == JsonLayout::indented;
-    const std::string_view between = indented ? ",\n  " : ", ";
+    const ReportObject object = report_object(m, report);
+    const Prefixes& prefix = prefixes();
 
-    p = put(p, indented ? "{\n  \"input\": {\"sex\": " : "{\"input\": {\"sex\": ");
-    p = put(p, m.sex_code == 1 ? "\"male\"" : m.sex_code == 2 ? "\"female\"" : "null");
-    p = put(p, ", \"sex_code\": ");
-    p = put_int(p, m.sex_code);
-    const std::pair<Field, double> inputs[] = {
-        {Field::age, m.age},
-        {Field::height_cm, m.height_cm},
-        {Field::weight_kg, m.weight_kg},
-        {Field::impedance_ohm, m.impedance_ohm},
-        {Field::hydration_pct, m.hydration_pct},
-    };
-    // ", \"age\": " and the like, made once.
-    static const auto names = [] {
-        std::vector<std::string> made;
-        for (const FieldInfo& f : fields) {
-            made.push_back(", \"" + std::string(f.names[static_cast<std::size_t>(Naming::json)]) +
-                           "\": ");
-        }
-        return made;
-    }();
-    for (const auto& [field, x] : inputs) {
-        p = put(p, names[static_cast<std::size_t>(field)]);
-        if (field == Field::impedance_ohm && !m.has_impedance) {
-            p = put(p, "null");
-        } else if (info(field).integer) {
-            p = put_int(p, static_cast<int>(x));
-        } else {
-            p = put_json_number(p, x);
-        }
+    p = put(p, prefix.open_input[indented ? 1 : 0]);
+    for (std::size_t j = 0; j < field_count + 1; ++j) {
+        p = put_member(p, prefix.input[j], object.input[j]);
     }
-    for (const JsonText& member : more) {
+    for (const JsonText& extra : more) {
         p = put(p, ", \"");
-        p = put_json_text(p, member.key);
+        p = put_json_text(p, extra.key);
         p = put(p, "\": \"");
-        p = put_json_text(p, member.text);
+        p = put_json_text(p, extra.text);
         *p++ = '"';
     }
     *p++ = '}';
 
-    // ", \"key\": " of each figure in each layout, made once.
-    static const auto keys = [] {
-        std::vector<std::string> made;
-        for (const std::string_view separator : {", ", ",\n  "}) {
-            for (const Figure& f : figures) {
-                made.push_back(std::string(separator) + "\"" + std::string(f.key) + "\": ");
-            }
-        }
-        return made;
-    }();
     const std::size_t count = which.order.empty() ? figure_count : which.order.size();
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t i = which.order.empty() ? k : which.order[k];
-        const double x = report.values[i];
-        p = put(p, keys[(indented ? std::size_t{figure_count} : std::size_t{0}) + i]);
-        if (figures[i].integer && std::isfinite(x)) {
-            p = put_int(p, static_cast<int>(x));
-        } else if (which.shown && std::isfinite(x)) {
-            p = put_fixed(p, x, figures[i].decimals);
-        } else {
-            p = put_json_number(p, x);
-        }
+        p = put_member(p, prefix.figures[indented ? 1 : 0][i], object.figures[i],
+                       which.shown ? figures[i].decimals : -1);
     }
 
-    p = put(p, between);
-    p = put(p, "\"notes\": {");
-    std::string_view separator;
-    if (!m.has_impedance) {
-        p = put(p, "\"impedance_ohm\": \"not_measured\"");
-        separator = ", ";
+    p = put(p, prefix.open_notes[indented ? 1 : 0]);
+    bool first = true;
+    if (object.impedance_note.kind != MemberKind::absent) {
+        p = put_member(p, prefix.impedance_note, object.impedance_note);
+        first = false;
     }
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t i = which.order.empty() ? k : which.order[k];
-        if (report.marks[i] != Mark::none) {
-            p = put(p, separator);
-            *p++ = '"';
-            p = put(p, figures[i].key);
-            p = put(p, "\": \"");
-            p = put(p, mark_name(report.marks[i]));
-            *p++ = '"';
-            separator = ", ";
+        if (object.notes[i].kind != MemberKind::absent) {
+            p = put_member(p, prefix.notes[first ? 0 : 1][i], object.notes[i]);
+            first = false;
         }
     }
     return put(p, indented ? "}\n}\n" : "}}\n");

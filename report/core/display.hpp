@@ -43,6 +43,38 @@ void append_fixed(std::string& out, double x, int decimals);
 // empty for Mark::none.
 std::string mark_note(const Report& report, std::size_t i, const Measurement& m);
 
+// The report as an object, the one description every host's form of it
+// follows (the JSON text here, Python's dict, the JavaScript object):
+//   {"input": {"sex": word, "sex_code": 1, "age": ..., ...},
+//    every figure by its key, in figure order,
+//    "notes": {"impedance_ohm": "not_measured", a marked figure's key: its mark, ...}}
+// Each member has a kind: text, a whole number (an int input, an int
+// figure), a number (a double at full precision), or null (a figure not
+// made or not finite, the impedance of a weighing without one, a sex code
+// that is no sex); an absent member is left out.
+enum class MemberKind : unsigned char { absent, null, text, whole, number };
+
+struct Member {
+    std::string_view key;
+    MemberKind kind = MemberKind::absent;
+    double number = 0.0;    // whole and number
+    std::string_view text;  // text
+};
+
+struct ReportObject {
+    static constexpr std::string_view input_key = "input";
+    static constexpr std::string_view notes_key = "notes";
+
+    // "sex" (male or female), "sex_code", then the other inputs in field
+    // order.
+    Member input[field_count + 1];
+    Member figures[figure_count];  // by figure
+    Member impedance_note;         // present for a weighing without an impedance
+    Member notes[figure_count];    // by figure: its mark, present when marked
+};
+
+ReportObject report_object(const Measurement& m, const Report& report);
+
 enum class JsonLayout {
     indented,  // one key a line, as quorin report --json prints it
     one_line,  // the whole object on one line (JSON Lines)
@@ -55,11 +87,8 @@ struct JsonText {
     std::string_view text;
 };
 
-// One JSON object and a newline: "input" (the measurement, then 'more' as
-// strings), every figure at full precision in figure order (ints as ints,
-// non-finite as null), then "notes" mapping each marked figure to its mark
-// (and "impedance_ohm" to "not_measured" for a weighing without one, whose
-// impedance is null).
+// One JSON object and a newline: report_object(m, report), with 'more'
+// as strings at the end of "input".
 void append_json(std::string& out, const Measurement& m, const Report& report,
                  JsonLayout layout = JsonLayout::indented, const std::vector<JsonText>& more = {});
 

@@ -91,6 +91,14 @@ static_assert(same_id(QUORIN_ABSENT, Value::Kind::absent) &&
                   same_id(QUORIN_TEXT, Value::Kind::text) &&
                   same_id(QUORIN_BOOLEAN, Value::Kind::boolean),
               "enum quorin_value_kind is Value::Kind");
+static_assert(same_id(QUORIN_MEMBER_NULL, MemberKind::null) &&
+                  same_id(QUORIN_MEMBER_TEXT, MemberKind::text) &&
+                  same_id(QUORIN_MEMBER_WHOLE, MemberKind::whole) &&
+                  same_id(QUORIN_MEMBER_NUMBER, MemberKind::number),
+              "enum quorin_member_kind is MemberKind");
+static_assert(QUORIN_MEMBER_MAX ==
+                  sizeof(ReportObject::input) / sizeof(Member) + 1 + 2 * figure_count,
+              "room for every member");
 static_assert(QUORIN_FIELD_COUNT == field_count, "the C face lists every input");
 static_assert(QUORIN_FIGURE_COUNT == figure_count, "the C face lists every figure");
 static_assert(QUORIN_REFUSAL_MAX >= field_count + figure_count, "room for every refusal");
@@ -216,6 +224,42 @@ size_t quorin_report_note(const quorin_result* result, int figure, char* out, si
                          measurement_of(*result));
     }
     return give(text, out, capacity);
+}
+
+int quorin_report_members(const quorin_result* result, quorin_member* members) {
+    const ReportObject object = report_object(measurement_of(*result), report_of(*result));
+    int count = 0;
+    const auto add = [&](int part, const Member& member) {
+        if (member.kind != MemberKind::absent) {
+            members[count++] = {part, c_text(member.key), static_cast<int>(member.kind),
+                                member.number,
+                                member.kind == MemberKind::text ? c_text(member.text) : nullptr};
+        }
+    };
+    for (const Member& member : object.input) {
+        add(QUORIN_PART_INPUT, member);
+    }
+    for (const Member& member : object.figures) {
+        add(QUORIN_PART_FIGURE, member);
+    }
+    add(QUORIN_PART_NOTE, object.impedance_note);
+    for (const Member& member : object.notes) {
+        add(QUORIN_PART_NOTE, member);
+    }
+    return count;
+}
+
+const char* quorin_part_key(int part) {
+    switch (part) {
+        case QUORIN_PART_INPUT:
+            return c_text(ReportObject::input_key);
+        case QUORIN_PART_FIGURE:
+            return "";
+        case QUORIN_PART_NOTE:
+            return c_text(ReportObject::notes_key);
+        default:
+            return nullptr;
+    }
 }
 
 const char* quorin_figure_key(int figure) {

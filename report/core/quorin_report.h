@@ -172,6 +172,41 @@ size_t quorin_report_table(const quorin_result* result, char* out, size_t capaci
 size_t quorin_report_shown(const quorin_result* result, int figure, char* out, size_t capacity);
 size_t quorin_report_note(const quorin_result* result, int figure, char* out, size_t capacity);
 
+/* The report object of an accepted result, the one description that every
+ * host's form of it follows (the JSON of quorin report --json, Python's
+ * dict, the JavaScript object):
+ *     {"input": {"sex": ..., "sex_code": ..., the other inputs},
+ *      each figure by its key, "notes": {key: mark, ...}}
+ * Its members in that order, each with the part it belongs in (under
+ * "input", at the top, under "notes") and its kind: a text, a whole
+ * number (an int input or figure), a number (a double at full precision),
+ * or null (a figure not made or not finite, the impedance of a weighing
+ * without one). Keys and texts are static. */
+enum quorin_part {
+    QUORIN_PART_INPUT = 0,  /* under quorin_part_key(QUORIN_PART_INPUT) */
+    QUORIN_PART_FIGURE = 1, /* at the top */
+    QUORIN_PART_NOTE = 2    /* under quorin_part_key(QUORIN_PART_NOTE) */
+};
+enum quorin_member_kind {
+    QUORIN_MEMBER_NULL = 1,
+    QUORIN_MEMBER_TEXT = 2,
+    QUORIN_MEMBER_WHOLE = 3,
+    QUORIN_MEMBER_NUMBER = 4
+};
+typedef struct quorin_member {
+    int part; /* enum quorin_part */
+    const char* key;
+    int kind;         /* enum quorin_member_kind */
+    double number;    /* QUORIN_MEMBER_WHOLE, QUORIN_MEMBER_NUMBER */
+    const char* text; /* QUORIN_MEMBER_TEXT */
+} quorin_member;
+#define QUORIN_MEMBER_MAX (QUORIN_FIELD_COUNT + 2 + 2 * QUORIN_FIGURE_COUNT)
+
+/* Fills members[0 .. count) (room for QUORIN_MEMBER_MAX) and returns count. */
+int quorin_report_members(const quorin_result* result, quorin_member* members);
+/* "input", "" (the top), "notes"; NULL for another part. */
+const char* quorin_part_key(int part);
+
 /* What the figures and inputs are; NULL (or -1) for an index out of range. */
 const char* quorin_figure_key(int figure);   /* "body_fat_rate" */
 const char* quorin_figure_label(int figure); /* "body fat" */

@@ -2,7 +2,8 @@
  * a JNI or other C host compiles it: an accepted measurement's figures are
  * the exports' along the chain, bit for bit; a refused one lists each
  * refusal with its field, reason, figure and message; the text functions
- * report the length they need and write only when it fits. */
+ * report the length they need and write only when it fits; the report
+ * object's members are the JSON object's, in its order, with its values. */
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
@@ -23,6 +24,54 @@ static uint64_t bits(double x) {
     uint64_t b;
     memcpy(&b, &x, sizeof b);
     return b;
+}
+
+/* Each member stands in the one-line JSON of the same result, after the one
+ * before it, under its part, as its kind says: a text in quotes, null, or a
+ * number with the result's bits. */
+static void check_members(const quorin_result* result, const char* what) {
+    char json[4096];
+    char expected[512];
+    quorin_member members[QUORIN_MEMBER_MAX];
+    const int count = quorin_report_members(result, members);
+    const char* at = json;
+    int i;
+    int part = QUORIN_PART_INPUT;
+    int ok = quorin_report_json(result, 1, json, sizeof json) < sizeof json && count > 0;
+    for (i = 0; ok && i < count; ++i) {
+        const quorin_member* m = &members[i];
+        if (m->part != part) {
+            ok = m->part > part;
+            part = m->part;
+            if (part == QUORIN_PART_NOTE) {
+                snprintf(expected, sizeof expected, "\"%s\": {", quorin_part_key(part));
+                at = strstr(at, expected);
+                ok = ok && at != NULL;
+            }
+        }
+        if (!ok) {
+            break;
+        }
+        if (m->kind == QUORIN_MEMBER_TEXT) {
+            snprintf(expected, sizeof expected, "\"%s\": \"%s\"", m->key, m->text);
+        } else if (m->kind == QUORIN_MEMBER_NULL) {
+            snprintf(expected, sizeof expected, "\"%s\": null", m->key);
+        } else {
+            snprintf(expected, sizeof expected, "\"%s\": ", m->key);
+        }
+        at = strstr(at, expected);
+        ok = at != NULL;
+        if (ok && (m->kind == QUORIN_MEMBER_WHOLE || m->kind == QUORIN_MEMBER_NUMBER)) {
+            double x = 0.0;
+            ok = sscanf(at + strlen(expected), "%lf", &x) == 1 && bits(x) == bits(m->number) &&
+                 (m->kind == QUORIN_MEMBER_NUMBER || x == (double)(int)x);
+        }
+        at = at == NULL ? NULL : at + strlen(expected);
+    }
+    check(ok, what);
+    check(strcmp(quorin_part_key(QUORIN_PART_INPUT), "input") == 0 &&
+              strstr(json, "{\"input\": {\"sex\": ") == json,
+          "the input first, the sex first in it");
 }
 
 int main(void) {
@@ -51,6 +100,32 @@ int main(void) {
           "the table's first line");
     check(quorin_report_shown(&result, 4, text, sizeof text) == 4 && strcmp(text, "57.6") == 0,
           "lean mass shown as 57.6");
+    check_members(&result, "the sample person's members are its JSON's");
+
+    quorin_request_init(&request);
+    quorin_set_number(&request, QUORIN_SEX, 2.0);
+    quorin_set_number(&request, QUORIN_AGE, 8.0);
+    quorin_set_number(&request, QUORIN_HEIGHT_CM, 130.0);
+    quorin_set_number(&request, QUORIN_WEIGHT_KG, 27.5);
+    request.impedance_optional = 1;
+    check(quorin_report_run(&request, &result) == 1 && result.without_impedance == 1,
+          "a child weighed without an impedance is accepted");
+    check_members(&result, "a weighing's members are its JSON's (null figures, a note)");
+    {
+        quorin_member members[QUORIN_MEMBER_MAX];
+        const int count = quorin_report_members(&result, members);
+        int i;
+        int nulls = 0;
+        int not_measured = 0;
+        for (i = 0; i < count; ++i) {
+            nulls += members[i].kind == QUORIN_MEMBER_NULL;
+            not_measured += members[i].part == QUORIN_PART_NOTE &&
+                            strcmp(members[i].key, "impedance_ohm") == 0 &&
+                            strcmp(members[i].text, "not_measured") == 0;
+        }
+        check(nulls == 15 && not_measured == 1 && strcmp(members[0].text, "female") == 0,
+              "the impedance and its 14 figures null, its note, the sex's word");
+    }
 
     quorin_request_init(&request);
     request.naming = QUORIN_NAMING_OPTION;
