@@ -16,7 +16,8 @@
 #define QUORIN_IMPORTS_NUMPY
 #include "numpy_api.hpp"
 
-#include <unordered_map>
+#include <cstddef>
+#include <cstdint>
 
 #include "functions.hpp"
 #include "quorin_report.h"
@@ -75,18 +76,25 @@ PyObject* refusal_list(const quorin_result& result) {
 }
 
 // A static text of the core's (a key, a word) as an interned str, made
-// once per text.
+// once per text and found again by its address: a table of a few dozen
+// texts, open addressing.
 PyObject* core_text(const char* text) {
-    static std::unordered_map<const char*, PyObject*> made;
-    const auto found = made.find(text);
-    if (found != made.end()) {
-        return found->second;
+    constexpr std::size_t slots = 256;  // several times the core's texts
+    static const char* addresses[slots];
+    static PyObject* words[slots];
+    std::size_t at = (reinterpret_cast<std::uintptr_t>(text) >> 3) % slots;
+    while (addresses[at] != nullptr && addresses[at] != text) {
+        at = (at + 1) % slots;
     }
-    PyObject* word = PyUnicode_InternFromString(text);
-    if (word != nullptr) {
-        made.emplace(text, word);
+    if (addresses[at] == nullptr) {
+        PyObject* word = PyUnicode_InternFromString(text);
+        if (word == nullptr) {
+            return nullptr;
+        }
+        addresses[at] = text;
+        words[at] = word;
     }
-    return word;
+    return words[at];
 }
 
 PyObject* member_value(const quorin_member& member) {
