@@ -63,12 +63,8 @@ std::string bound_text(const Figure& f, const Bound& b) {
 
 std::string bound_note(const char* side, const Figure& f, const Bound* bounds, std::size_t count,
                        double value, const Measurement& m) {
-    for (std::size_t i = 0; i < count; ++i) {
-        if (value == bound_value(bounds[i], m)) {
-            return std::string("at the ") + side + " limit " + bound_text(f, bounds[i]);
-        }
-    }
-    return "";
+    const Bound* met = bound_met(bounds, count, value, m);
+    return met == nullptr ? "" : std::string("at the ") + side + " limit " + bound_text(f, *met);
 }
 
 // A JSON string's contents, written at p: quotes, backslashes and control

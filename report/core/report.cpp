@@ -56,23 +56,14 @@ void run_chain(const Measurement& m, double* out) {
     out[body_age] = getBodyAge(age, index, sex);
 }
 
-bool on_any(const Bound* bounds, std::size_t count, double x, const Measurement& m) {
-    for (std::size_t i = 0; i < count; ++i) {
-        if (x == bound_value(bounds[i], m)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 Mark own_mark(const Figure& f, double x, const Measurement& m) {
     if (f.gated && m.age <= f.gate_age) {
         return Mark::age_gate;
     }
-    if (on_any(f.lower, f.lower_count, x, m)) {
+    if (bound_met(f.lower, f.lower_count, x, m) != nullptr) {
         return Mark::lower_bound;
     }
-    if (on_any(f.upper, f.upper_count, x, m)) {
+    if (bound_met(f.upper, f.upper_count, x, m) != nullptr) {
         return Mark::upper_bound;
     }
     return Mark::none;
@@ -336,6 +327,15 @@ double bound_value(const Bound& b, const Measurement& m) {
             break;
     }
     return b.number;
+}
+
+const Bound* bound_met(const Bound* bounds, std::size_t count, double x, const Measurement& m) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (x == bound_value(bounds[i], m)) {
+            return &bounds[i];
+        }
+    }
+    return nullptr;
 }
 
 Report compute_report(const Measurement& m) {

@@ -61,6 +61,10 @@ inline constexpr double kg_per_lb = 0.45359237;
 // or age + offset.
 double bound_value(const Bound& b, const Measurement& m);
 
+// The first of bounds[0 .. count) that x equals for measurement m, or
+// nullptr: what marks a figure, and what its note names.
+const Bound* bound_met(const Bound* bounds, std::size_t count, double x, const Measurement& m);
+
 // One input as a host has it: what the host was given, as it was given
 // (a host's boolean as a boolean), for the core alone to decide. A text is
 // read without the blanks around it; a text of blanks only is absent, as
