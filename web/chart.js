@@ -19,7 +19,7 @@ const mostDots = 80;
 // Rows gone through between two pauses: a few milliseconds' work even
 // before the loops are compiled.
 const SLICE = 1 << 16;
-const HOUR = 3600000;
+export const HOUR = 3600000;
 export const DAY = 24 * HOUR;
 export const WEEK = 7 * DAY;
 
@@ -214,18 +214,21 @@ function markedSpots(time, value, mark, from, to, x, y) {
  * look back into (a person's).
  * minSpan: the least range of values the axis shows, so that a small
  * change does not fill the panel. onKey(event) takes the keys that move
- * the period (PageUp, PageDown, ↑, ↓). The rows are gone through a slice
+ * the period (PageUp, PageDown, ↑, ↓); onWindow(start, end, zoomed) the
+ * window a gesture asks for (a drag moves it, a pinch, Ctrl with the
+ * wheel or + and − zoom it). The rows are gone through a slice
  * at a time, the page answering in between: a Promise of the panel, of
  * null when pause() (awaited between slices) says to stop.
  */
-export async function trendChart({ key, title, unit, decimals, minSpan, time, value, mark, markName, explain, scale = 1, since = 0, from, to, t0, t1, onKey, pause }) {
+export async function trendChart({ key, title, unit, decimals, minSpan, time, value, mark, markName, explain, scale = 1, since = 0, from, to, t0, t1, onKey, onWindow, pause }) {
     const v = (i) => value[i] * scale;
     const has = (i) => !Number.isNaN(value[i]);
     const marked = (i) => mark !== null && mark[i] !== 0;
     const counted = { value, mark, shown: 0, measured: 0, marked: 0, firstMeasured: -1, lastMeasured: -1, low: Infinity, high: -Infinity };
     if (!(await inSlices(from, to, pause, (i0, i1) => countRows(counted, i0, i1)))) return null;
     const { shown, measured, marked: markedCount, firstMeasured, lastMeasured, low, high } = counted;
-    const [vMin, vMax] = [low * scale, high * scale];
+    // A period without values keeps its time axis, to be moved or zoomed from.
+    const [vMin, vMax] = shown ? [low * scale, high * scale] : [0, 0];
     const figure = htmlElement('figure', {
         class: 'trend', 'data-key': key, 'data-rows': shown, 'data-measured': measured, 'data-marked': markedCount,
     });
@@ -251,7 +254,6 @@ export async function trendChart({ key, title, unit, decimals, minSpan, time, va
     } else {
         summary.textContent = shown ? 'no measured value: each is the formula\'s default or a limit' : 'no values in this period';
     }
-    if (shown === 0) return figure;
 
     let [x0, x1] = [t0, t1];
     if (x0 === x1) [x0, x1] = [x0 - DAY, x1 + DAY];
@@ -267,8 +269,16 @@ export async function trendChart({ key, title, unit, decimals, minSpan, time, va
         viewBox: `0 0 ${width} ${height}`, role: 'img', tabindex: 0,
         'aria-label': `${title} over time: ${summary.textContent}`,
     });
+    // What a drag or a pinch moves while it lasts, inside the plot's area
+    // (and a dot's width beyond, for the dots at its edges).
+    const clip = svgElement('clipPath', { id: `plot-area-${key}` });
+    clip.append(svgElement('rect', { x: pad.left - 4, y: 0, width: plotWidth + 8, height }));
+    svg.append(clip);
+    const plot = svgElement('g', { class: 'plot', 'clip-path': `url(#plot-area-${key})` });
+    const moved = svgElement('g');
+    plot.append(moved);
     const axis = valueTicks(y0, y1);
-    for (const w of axis.ticks) {
+    for (const w of shown ? axis.ticks : []) {
         svg.append(svgElement('line', { x1: pad.left, x2: width - pad.right, y1: y(w), y2: y(w), class: 'grid' }));
         svg.append(svgElement('text', { x: pad.left - 4, y: y(w) + 3.5, 'text-anchor': 'end', class: 'axis' }, shownValue(w, axis.decimals)));
     }
@@ -317,15 +327,15 @@ export async function trendChart({ key, title, unit, decimals, minSpan, time, va
         const middleOf = (w) => x(x0 + (w + 0.5) * WEEK).toFixed(1);
         const band = [...filled.map((w) => `${middleOf(w)} ${y(weekHigh[w] * scale).toFixed(1)}`),
             ...[...filled].reverse().map((w) => `${middleOf(w)} ${y(weekLow[w] * scale).toFixed(1)}`)];
-        svg.append(svgElement('path', { d: `M${band.join('L')}Z`, class: 'range' }));
-        svg.append(svgElement('path', { d: `M${filled.map((w) => `${middleOf(w)} ${y((sum[w] / inWeek[w]) * scale).toFixed(1)}`).join('L')}`, class: 'average' }));
+        moved.append(svgElement('path', { d: `M${band.join('L')}Z`, class: 'range' }));
+        moved.append(svgElement('path', { d: `M${filled.map((w) => `${middleOf(w)} ${y((sum[w] / inWeek[w]) * scale).toFixed(1)}`).join('L')}`, class: 'average' }));
         figure.dataset.weeks = filled.length;
     }
-    svg.append(svgElement('path', { d: path.join(''), class: 'line' }));
+    moved.append(svgElement('path', { d: path.join(''), class: 'line' }));
     figure.dataset.vertices = vertices;
     if (measured <= mostDots) {
         for (let i = from; i < to; i++) {
-            if (has(i) && !marked(i)) svg.append(svgElement('circle', { cx: x(time[i]), cy: y(v(i)), r: 2.5, class: 'dot' }));
+            if (has(i) && !marked(i)) moved.append(svgElement('circle', { cx: x(time[i]), cy: y(v(i)), r: 2.5, class: 'dot' }));
         }
     }
     // The marked rows' squares, with what each value is.
@@ -333,8 +343,9 @@ export async function trendChart({ key, title, unit, decimals, minSpan, time, va
     for (const i of spots) {
         const marker = svgElement('rect', { x: x(time[i]) - 3, y: y(v(i)) - 3, width: 6, height: 6, class: 'marked' });
         marker.append(svgElement('title', {}, `${dateTimeLabel(new Date(time[i]))}: ${shownValue(v(i), decimals)} ${unit}, ${explain(markName(mark[i]))}`));
-        svg.append(marker);
+        moved.append(marker);
     }
+    svg.append(plot);
     const markers = spots.length;
     figure.dataset.markers = markers;
 
@@ -346,7 +357,7 @@ export async function trendChart({ key, title, unit, decimals, minSpan, time, va
     figure.append(svg);
 
     const readout = htmlElement('p', { class: 'readout', 'aria-live': 'polite' },
-        'Point, tap or use the arrow keys to read a value; Page Up, Page Down, ↑ and ↓ move the period.');
+        'Point, tap, ← or → reads a value; drag, Page Up, Page Down, ↑ or ↓ moves; pinch, Ctrl+wheel, + or − zooms.');
     figure.append(readout);
     if (markedCount) {
         figure.append(htmlElement('p', { class: 'marked-note' },
@@ -379,14 +390,84 @@ export async function trendChart({ key, title, unit, decimals, minSpan, time, va
         if (before < 0) return after;
         return t - time[before] < time[after] - t ? before : after;
     };
-    const pointAt = (event) => {
+    // A point of the plot (viewBox units) and the time there.
+    const viewX = (clientX) => {
         const box = svg.getBoundingClientRect();
-        const vx = ((event.clientX - box.left) / box.width) * width;
-        const i = nearest(x0 + ((vx - pad.left) / plotWidth) * (x1 - x0));
+        return ((clientX - box.left) / box.width) * width;
+    };
+    const timeAt = (vx) => x0 + ((vx - pad.left) / plotWidth) * (x1 - x0);
+    const pointAt = (event) => {
+        const i = nearest(timeAt(viewX(event.clientX)));
         if (i >= 0) showRow(i);
     };
-    svg.addEventListener('pointermove', pointAt);
-    svg.addEventListener('pointerdown', pointAt);
+    // The window with the time at vx kept where it is, its span times factor.
+    const zoomAt = (vx, factor) => {
+        const t = timeAt(vx);
+        onWindow?.(t - (t - x0) * factor, t + (x1 - t) * factor, true);
+    };
+
+    // Pointers down on the plot: a mouse's or a pen's, or one finger,
+    // reads the row under it, and drags the period once it moves; two
+    // fingers pinch. The drawing follows the gesture (a transform of the
+    // plot), and the charts are drawn afresh for the window it ends at.
+    const down = new Map(); // pointerId: { start, now } (viewBox x)
+    let gesture = null; // null, { pan } or { pinch }
+    const follow = () => {
+        const [a, b] = [...down.values()];
+        if (b) {
+            const k = Math.max(0.05, Math.abs(b.now - a.now) / Math.max(1, Math.abs(b.start - a.start)));
+            const [from0, now] = [(a.start + b.start) / 2, (a.now + b.now) / 2];
+            gesture = { pinch: { k, from0, now } };
+            moved.setAttribute('transform', `translate(${now} 0) scale(${k} 1) translate(${-from0} 0)`);
+        } else if (gesture?.pan !== undefined || Math.abs(a.now - a.start) > 3) {
+            gesture = { pan: a.now - a.start };
+            moved.setAttribute('transform', `translate(${gesture.pan} 0)`);
+        } else {
+            return false;
+        }
+        cursor.setAttribute('visibility', 'hidden');
+        return true;
+    };
+    const ended = (event) => {
+        if (!down.has(event.pointerId)) return;
+        const done = gesture;
+        down.clear();
+        gesture = null;
+        moved.removeAttribute('transform');
+        if (!done || event.type === 'pointercancel' || !onWindow) return;
+        const span = x1 - x0;
+        if (done.pan !== undefined) {
+            const dt = -(done.pan / plotWidth) * span;
+            onWindow(x0 + dt, x1 + dt, false);
+        } else {
+            // The time under the fingers' first middle stays under their middle.
+            const { k, from0, now } = done.pinch;
+            const start = timeAt(from0) - ((now - pad.left) / plotWidth) * (span / k);
+            onWindow(start, start + span / k, true);
+        }
+    };
+    svg.addEventListener('pointerdown', (event) => {
+        if (event.pointerType === 'mouse' && event.button !== 0) return;
+        pointAt(event);
+        const at = viewX(event.clientX);
+        down.set(event.pointerId, { start: at, now: at });
+        svg.setPointerCapture?.(event.pointerId);
+    });
+    svg.addEventListener('pointermove', (event) => {
+        const pointer = down.get(event.pointerId);
+        if (pointer) pointer.now = viewX(event.clientX);
+        if (!pointer || !follow()) pointAt(event);
+    });
+    svg.addEventListener('pointerup', ended);
+    svg.addEventListener('pointercancel', ended);
+    // Ctrl with the wheel (a touchpad's pinch comes so too) zooms about the
+    // pointer; the wheel alone scrolls the page.
+    svg.addEventListener('wheel', (event) => {
+        if (!event.ctrlKey || !onWindow) return;
+        event.preventDefault();
+        const lines = event.deltaMode === 1 ? 16 : event.deltaMode === 2 ? 400 : 1;
+        zoomAt(viewX(event.clientX), Math.exp(Math.max(-1, Math.min(1, (event.deltaY * lines) / 300))));
+    }, { passive: false });
     // Home and End: the first and the last row of the period; the arrows
     // left and right: the one before or after, starting from the last.
     svg.addEventListener('keydown', (event) => {
@@ -395,7 +476,11 @@ export async function trendChart({ key, title, unit, decimals, minSpan, time, va
         if (event.key === 'Home') i = withValue(from, 1);
         else if (event.key === 'End') i = withValue(to - 1, -1);
         else if (step) i = current < 0 ? withValue(to - 1, -1) : withValue(current + step, step);
-        else if (['PageUp', 'PageDown', 'ArrowUp', 'ArrowDown'].includes(event.key) && onKey) {
+        else if (['+', '=', '-'].includes(event.key) && onWindow) {
+            event.preventDefault();
+            zoomAt(pad.left + plotWidth / 2, event.key === '-' ? 2 : 0.5);
+            return;
+        } else if (['PageUp', 'PageDown', 'ArrowUp', 'ArrowDown'].includes(event.key) && onKey) {
             event.preventDefault();
             onKey(event);
             return;

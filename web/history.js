@@ -8,8 +8,8 @@
 // computed history can be downloaded as batch writes it. Any failure
 // clears what an earlier file drew and says what happened.
 import { reportDescription } from './algorithm-quorin/algorithm-quorin.js';
-import { WEEK, firstAtOrAfter, trendChart } from './chart.js';
-import { dayLabel } from './dates.js';
+import { DAY, HOUR, WEEK, firstAtOrAfter, trendChart } from './chart.js';
+import { dateTimeLabel, dayLabel } from './dates.js';
 import { markExplanation } from './marks.js';
 import { formProfile, profileLabels, unitText } from './form.js';
 
@@ -35,10 +35,11 @@ const weightUnits = {
     st: { scale: 1 / (14 * POUND), decimals: 2 },
 };
 
+// Each period's start for its end, and the end n periods from an end.
 const periods = {
-    week: (end) => end - WEEK,
-    month: (end) => { const d = new Date(end); d.setMonth(d.getMonth() - 1); return d.getTime(); },
-    year: (end) => { const d = new Date(end); d.setFullYear(d.getFullYear() - 1); return d.getTime(); },
+    week: (end, n = -1) => end + n * WEEK,
+    month: (end, n = -1) => { const d = new Date(end); d.setMonth(d.getMonth() + n); return d.getTime(); },
+    year: (end, n = -1) => { const d = new Date(end); d.setFullYear(d.getFullYear() + n); return d.getTime(); },
 };
 
 // How the page reads a file: the form's values offered for what the file
@@ -61,7 +62,11 @@ const waiting = new Map(); // id: what the answer does
 // The last file shown, the form's values it was read with and its rows.
 let last = null;
 let shown = null; // { name, file, options, history }
-const view = { period: 'all', end: null, unit: 'kg', person: 0, keys: new Set(shownFirst) };
+// period: week, month, year, all, or null for a window zoomed to, of
+// span ms; end: the window's end (null: the latest row).
+const view = { period: 'all', end: null, span: 0, unit: 'kg', person: 0, keys: new Set(shownFirst) };
+// The least window a zoom shows.
+const leastSpan = HOUR;
 
 function ask(message, answer) {
     if (!worker) {
@@ -137,12 +142,9 @@ let drawing = 0;
 // chart so that the page answers in between.
 async function drawCharts() {
     const { history } = shown;
-    const [first, after] = personRange(history);
+    const { first, after, start, end } = shownWindow(history);
     const drawn = ++drawing;
     const { time } = history;
-    const latest = time[after - 1];
-    const end = Math.min(view.end ?? latest, latest);
-    const start = view.period === 'all' ? time[first] : periods[view.period](end);
     const from = firstAtOrAfter(time, start, first, after);
     const to = firstAtOrAfter(time, end + 1, first, after);
     const pause = async () => {
@@ -158,17 +160,72 @@ async function drawCharts() {
             unit: inKg ? view.unit : unitText(t.unit), scale: inKg ? units.scale : 1, minSpan: t.minSpan,
             time, value: t.key === 'weight_kg' ? history.weight : history.figures[t.key],
             mark: t.key === 'weight_kg' ? null : history.marks[t.key], markName: (code) => markNames[code],
-            explain: (mark) => markExplanation(t.key, mark), since: first, from, to, t0: start, t1: end, onKey: moveWith, pause,
+            explain: (mark) => markExplanation(t.key, mark), since: first, from, to, t0: start, t1: end, onKey: moveWith,
+            onWindow: (from, to, zoomed) => showWindow(from, to, zoomed, t.key), pause,
         });
         if (!chart) return false;
         figures.push(chart);
         await nextTask();
         if (drawn !== drawing) return false;
     }
-    $('#charts').replaceChildren(...figures);
-    const span = view.period === 'all' ? 'all of the history' : `${dayLabel(new Date(start), true)} to ${dayLabel(new Date(end), true)}`;
+    const charts = $('#charts');
+    charts.replaceChildren(...figures);
+    Object.assign(charts.dataset, { start, end });
+    const label = end - start < 2 * DAY ? dateTimeLabel : (date) => dayLabel(date, true);
+    const span = view.period === 'all' ? 'all of the history' : `${label(new Date(start))} to ${label(new Date(end))}`;
     $('#history-period-shown').textContent = `Shown: ${span}`;
     return true;
+}
+
+// The person's rows [first, after) and the window shown, start to end.
+function shownWindow(history) {
+    const [first, after] = personRange(history);
+    const { time } = history;
+    const latest = time[after - 1];
+    const end = Math.min(view.end ?? latest, latest);
+    const start = view.period === 'all' ? time[first] : view.period ? periods[view.period](end) : end - view.span;
+    return { first, after, latest, start, end };
+}
+
+// The charts drawn afresh, the chart of key focused again where it had
+// the focus; at most once a frame, however many wheel turns ask.
+let redrawing = false;
+function redraw(key) {
+    pressPeriod();
+    if (redrawing) return;
+    redrawing = true;
+    requestAnimationFrame(() => {
+        redrawing = false;
+        const focused = document.activeElement?.closest?.('figure.trend')?.dataset.key === key;
+        drawCharts().then((done) => {
+            if (done && focused) document.querySelector(`figure.trend[data-key=${key}] svg`)?.focus();
+        });
+    });
+}
+
+// The window a gesture or a zoom button asks for, kept within the
+// person's history: zoomed, a window of its own (all of the history at
+// most, an hour at least); moved, the period it was, by as much.
+function showWindow(start, end, zoomed, key) {
+    const { history } = shown ?? {};
+    if (!history) return;
+    const { first, latest } = shownWindow(history);
+    const earliest = history.time[first];
+    if (!zoomed && view.period === 'all') return;
+    if (!zoomed && view.period) {
+        view.end = Math.max(earliest, Math.min(latest, end));
+        redraw(key);
+        return;
+    }
+    if (end - start < leastSpan) [start, end] = [(start + end - leastSpan) / 2, (start + end + leastSpan) / 2];
+    const span = end - start;
+    if (span >= latest - earliest) {
+        [view.period, view.end] = ['all', null];
+    } else {
+        [view.period, view.span] = [null, span];
+        view.end = Math.max(earliest + span, Math.min(latest, end));
+    }
+    redraw(key);
 }
 
 // PageUp and PageDown move the period by its length, ↑ and ↓ by a week.
@@ -180,14 +237,11 @@ function moveWith(event) {
     const latest = time[after - 1];
     if (view.period === 'all') view.period = 'month';
     const end = Math.min(view.end ?? latest, latest);
-    const back = end - periods[view.period](end);
-    const step = { PageUp: -back, PageDown: back, ArrowUp: -WEEK, ArrowDown: WEEK }[event.key];
-    view.end = Math.max(time[first], Math.min(latest, end + step));
-    pressPeriod();
-    const key = event.target.closest('figure')?.dataset.key;
-    drawCharts().then((done) => {
-        if (done && key) document.querySelector(`figure.trend[data-key=${key}] svg`)?.focus();
-    });
+    const by = { PageUp: -1, PageDown: 1 }[event.key];
+    const moved = by === undefined ? end + (event.key === 'ArrowUp' ? -WEEK : WEEK)
+        : view.period ? periods[view.period](end, by) : end + by * view.span;
+    view.end = Math.max(time[first], Math.min(latest, moved));
+    redraw(event.target.closest('figure')?.dataset.key);
 }
 
 function pressPeriod() {
@@ -313,6 +367,24 @@ $('#history-sample').addEventListener('click', async () => {
         $('#history-status').textContent = `${name} could not be shown: ${e.message}`;
     }
 });
+
+// The buttons beside the periods: what a drag and a pinch do, for a
+// click or a key.
+const windowButtons = {
+    earlier: () => moveWith({ key: 'PageUp', target: document.body }),
+    later: () => moveWith({ key: 'PageDown', target: document.body }),
+    'zoom-in': () => zoomShown(0.5),
+    'zoom-out': () => zoomShown(2),
+};
+function zoomShown(factor) {
+    if (!shown) return;
+    const { start, end } = shownWindow(shown.history);
+    const middle = (start + end) / 2;
+    showWindow(middle - (middle - start) * factor, middle + (end - middle) * factor, true);
+}
+for (const button of document.querySelectorAll('#history-window button')) {
+    button.addEventListener('click', () => windowButtons[button.dataset.move]());
+}
 
 for (const button of document.querySelectorAll('#history-periods button')) {
     button.addEventListener('click', () => {

@@ -106,8 +106,15 @@ async function assertAccessible(where) {
     if (!(await page.evaluate(() => 'axe' in window))) await page.addScriptTag({ url: '/test/axe.min.js' });
     for (const width of [desktop, phone]) {
         await width();
-        const violations = await page.evaluate(async () => (await window.axe.run(document)).violations
-            .map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target.join(' ')).join(', ')})`));
+        // axe's own long tasks are not the page's: forgotten, once the
+        // observer has had its turn to list them.
+        const violations = await page.evaluate(async () => {
+            const before = window.longTasks.length;
+            const found = (await window.axe.run(document)).violations;
+            await new Promise((done) => setTimeout(done, 50));
+            window.longTasks.length = before;
+            return found.map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target.join(' ')).join(', ')})`);
+        });
         assert.deepEqual(violations, [], where);
     }
 }
@@ -855,6 +862,156 @@ test('periods, the keys that move them, the weight units and the figure chooser'
     await page.click('.figures-chooser summary');
     await page.click('#history-periods button[data-period=all]');
     await page.waitForFunction(() => document.querySelectorAll('figure.trend').length === 4 && document.querySelector('figure.trend').dataset.rows === '24');
+});
+
+// The window shown: its start and end (ms), the period pressed (null when
+// zoomed to a window of its own), the weight chart's rows.
+const shownWindow = () => page.evaluate(() => {
+    const charts = document.querySelector('#charts');
+    return {
+        start: Number(charts.dataset.start), end: Number(charts.dataset.end),
+        period: document.querySelector('#history-periods [aria-pressed=true]')?.dataset.period ?? null,
+        rows: Number(document.querySelector('figure.trend')?.dataset.rows),
+        text: document.querySelector('#history-period-shown').textContent,
+    };
+});
+const nextWindow = (before) => page.waitForFunction(({ start, end }) => {
+    const charts = document.querySelector('#charts');
+    return Number(charts.dataset.start) !== start || Number(charts.dataset.end) !== end;
+}, {}, before).then(shownWindow);
+const span = (w) => w.end - w.start;
+const middle = (w) => (w.start + w.end) / 2;
+
+// Where the weight chart is, in CSS pixels: a point across its plot at
+// fraction f of the svg's width, halfway down.
+async function chartPoint(f) {
+    const box = await (await page.$('figure.trend[data-key=weight_kg] svg')).boundingBox();
+    return { x: box.x + box.width * f, y: box.y + box.height / 2 };
+}
+// The row the weight chart reads at fraction f (the pointer moved away and back).
+async function readAt(f) {
+    const { x, y } = await chartPoint(f);
+    await page.mouse.move(x - 20, y - 200);
+    await page.mouse.move(x, y);
+    return readout('weight_kg');
+}
+
+test('zoom and move: a drag, a pinch, Ctrl with the wheel, the keys and the buttons', async () => {
+    // A weighing every day from 1 Jan to 29 Jun 2026, so that every
+    // window the gestures make holds rows to read.
+    const days = 180;
+    const daily = historyFile('daily.csv', ['date,sex,age,height_cm,weight_kg,impedance', ...Array.from({ length: days }, (_, d) =>
+        `${new Date(Date.UTC(2026, 0, 1 + d)).toISOString().slice(0, 10)},female,38,166,${(70 - d / 30 + Math.sin(d / 3)).toFixed(1)},${540 + (d % 9)}`)]
+        .join('\n') + '\n');
+    assert.equal(await loadHistory(daily), `daily.csv: ${days} measurements`);
+    await desktop();
+    await page.click('#history-periods button[data-period=month]');
+    await page.waitForFunction(() => document.querySelector('figure.trend')?.dataset.rows === '32');
+    const month = await shownWindow();
+    assert.equal(month.text, 'Shown: 29 May 2026 to 29 Jun 2026');
+    // Within a millisecond; a touch's within a thousandth (its points are
+    // whole pixels).
+    const close = (a, b, where, within = 1) => assert.ok(Math.abs(a - b) <= within, `${where}: ${a} is not ${b}`);
+
+    // The buttons: half the window about its middle, then back.
+    await page.click('#history-window [data-move=zoom-in]');
+    let w = await nextWindow(month);
+    close(span(w), span(month) / 2, 'zoomed in');
+    close(middle(w), middle(month), 'zoomed in about the middle');
+    assert.equal(w.period, null);
+    assert.ok(w.rows < month.rows, `${w.rows} rows`);
+    await page.click('#history-window [data-move=zoom-out]');
+    w = await nextWindow(w);
+    close(span(w), span(month), 'zoomed out');
+    assert.equal(w.text, month.text);
+    // Zoomed out past the whole history: All.
+    for (let i = 0; i < 3; i++) {
+        await page.click('#history-window [data-move=zoom-out]');
+        w = await nextWindow(w);
+    }
+    assert.deepEqual([w.period, w.rows, w.text], ['all', days, 'Shown: all of the history']);
+    await page.click('#history-periods button[data-period=month]');
+    w = await nextWindow(w);
+    await page.click('#history-window [data-move=earlier]');
+    w = await nextWindow(w);
+    assert.deepEqual([w.period, w.text], ['month', 'Shown: 29 Apr 2026 to 29 May 2026']);
+    await page.click('#history-window [data-move=later]');
+    w = await nextWindow(w);
+    assert.deepEqual([w.period, w.text], ['month', month.text]);
+
+    // + and − on a focused chart, which keeps the focus.
+    await focusChart('weight_kg');
+    await page.keyboard.press('+');
+    w = await nextWindow(w);
+    close(span(w), span(month) / 2, '+');
+    assert.equal(await page.evaluate(() => document.activeElement.closest('figure')?.dataset.key), 'weight_kg');
+    await page.keyboard.press('-');
+    w = await nextWindow(w);
+    close(span(w), span(month), '−');
+
+    // Ctrl with the wheel zooms about the pointer: the row read there
+    // stays the row read there. The wheel alone leaves the window be.
+    const cdp = await page.createCDPSession();
+    try {
+        const wheel = async (f, deltaY, modifiers) => {
+            const { x, y } = await chartPoint(f);
+            await cdp.send('Input.dispatchMouseEvent', { type: 'mouseWheel', x, y, deltaX: 0, deltaY, modifiers });
+        };
+        const under = await readAt(0.7);
+        await wheel(0.7, -150, 2);
+        w = await nextWindow(w);
+        close(span(w), span(month) * Math.exp(-0.5), 'Ctrl and the wheel');
+        assert.equal(await readAt(0.7), under);
+        const zoomed = w;
+        await wheel(0.7, 150, 0);
+        await new Promise((done) => setTimeout(done, 300));
+        assert.deepEqual(await shownWindow(), zoomed);
+
+        // A mouse's drag: the row under the pointer follows it.
+        const grabbed = await readAt(0.6);
+        const [a, b] = [await chartPoint(0.6), await chartPoint(0.8)];
+        await page.mouse.move(a.x, a.y);
+        await page.mouse.down();
+        await page.mouse.move(b.x, b.y, { steps: 5 });
+        await page.mouse.up();
+        w = await nextWindow(w);
+        close(span(w), span(zoomed), 'dragged');
+        assert.ok(w.end < zoomed.end);
+        assert.equal(await readAt(0.8), grabbed);
+
+        // Touch: two fingers spread apart zoom in by as much, the time
+        // under their middle staying under it; one finger drags.
+        const touch = async (type, points) => cdp.send('Input.dispatchTouchEvent', {
+            type, touchPoints: points.map(({ x, y }, id) => ({ x, y, id })),
+        });
+        const [p1, p2, q1, q2] = await Promise.all([0.45, 0.55, 0.4, 0.7].map(chartPoint));
+        const before = w;
+        const underMiddle = await readAt(0.5);
+        await touch('touchStart', [p1, p2]);
+        for (const s of [0.25, 0.5, 0.75, 1]) {
+            await touch('touchMove', [{ x: p1.x + (q1.x - p1.x) * s, y: p1.y }, { x: p2.x + (q2.x - p2.x) * s, y: p2.y }]);
+        }
+        await touch('touchEnd', []);
+        w = await nextWindow(w);
+        close(span(w), span(before) * ((p2.x - p1.x) / (q2.x - q1.x)), 'pinched', span(w) / 1000);
+        assert.equal(w.period, null);
+        assert.equal(await readAt(0.55), underMiddle);
+        const pinched = w;
+        const fingerAt = await readAt(0.4);
+        await touch('touchStart', [await chartPoint(0.4)]);
+        for (const f of [0.45, 0.5, 0.55, 0.6]) await touch('touchMove', [await chartPoint(f)]);
+        await touch('touchEnd', []);
+        w = await nextWindow(w);
+        close(span(w), span(pinched), 'dragged by a finger', span(w) / 1000);
+        assert.equal(await readAt(0.6), fingerAt);
+    } finally {
+        await cdp.detach();
+    }
+    await assertNeverBlocked('zooming and moving the sample');
+    await snapshots('history-zoomed');
+    await assertAccessible('a zoomed window');
+    await page.click('#history-periods button[data-period=all]');
+    await page.waitForFunction((n) => document.querySelector('figure.trend')?.dataset.rows === String(n), {}, days);
 });
 
 test('a file that names people has a chooser: each person\'s own history', async () => {
