@@ -69,34 +69,93 @@ def report_schema(schema: "pyarrow.Schema", errors: str = "coerce",
     return pa.schema(kept + _figure_fields(errors))
 
 
-def _arrow_column(values: Any, field: "pyarrow.Field") -> "pyarrow.Array":
-    """A column of report_frame()'s as Arrow: nullable Int32's mask and a
-    float figure's NaN become nulls."""
+def _cells(column: Any) -> Any:
+    """An Arrow column as the report core takes a column: float64 with NaN
+    for null where every value is a number a double holds exactly (ints of
+    at most 53 bits, floats), text as objects (None for null, each distinct
+    text one object), anything else as pandas would give it to
+    report_frame()."""
+    import pyarrow as pa
+    import pyarrow.compute as pc
+
+    if isinstance(column, pa.ChunkedArray):
+        column = column.combine_chunks()
+    kind = column.type
+    if pa.types.is_dictionary(kind) and (pa.types.is_string(kind.value_type)
+                                         or pa.types.is_large_string(kind.value_type)):
+        return _text_objects(column.dictionary, column.indices)
+    if pa.types.is_string(kind) or pa.types.is_large_string(kind):
+        encoded = column.dictionary_encode()
+        return _text_objects(encoded.dictionary, encoded.indices)
+    if pa.types.is_floating(kind):
+        return pc.cast(column, pa.float64()).fill_null(np.nan).to_numpy(zero_copy_only=False)
+    if pa.types.is_integer(kind):
+        bounds = pc.min_max(column).as_py()
+        if bounds["min"] is None or (bounds["min"] > -2**53 and bounds["max"] < 2**53):
+            return pc.cast(column, pa.float64()).fill_null(np.nan).to_numpy(zero_copy_only=False)
+    from ._report import _cells as frame_cells
+
+    return frame_cells(column.to_pandas())
+
+
+def _text_objects(dictionary: "pyarrow.Array", indices: "pyarrow.Array") -> Any:
+    """The texts of a dictionary-encoded column as objects, None for null."""
+    texts = np.append(dictionary.to_numpy(zero_copy_only=False).astype(object), None)
+    return texts[indices.fill_null(len(texts) - 1).to_numpy(zero_copy_only=False)]
+
+
+def _figure_array(values: Any, field: "pyarrow.Field") -> "pyarrow.Array":
+    """A figure's column of the core's (float64, NaN where a row has none)
+    as Arrow, null where NaN: float64, or int32 for an int figure."""
     import pyarrow as pa
 
-    if hasattr(values, "_mask"):  # pandas' IntegerArray
-        return pa.array(values._data, mask=values._mask, type=field.type)
-    # NaN is a figure the row has none of (a refused row, a weighing's):
-    # null, as the int figures have.
-    return pa.array(values, type=field.type, from_pandas=True)
+    missing = np.isnan(values)
+    lacking = missing if missing.any() else None
+    if pa.types.is_int32(field.type):
+        values = np.where(missing, 0, values).astype(np.int32) if lacking is not None \
+            else values.astype(np.int32)
+    return pa.array(values, type=field.type, mask=lacking)
+
+
+def _texts_at(rows: Any, texts: Sequence[str], length: int) -> "pyarrow.Array":
+    """A string array of length rows, texts[k] at rows[k] (in increasing
+    order), "" everywhere else; built from offsets, without an object a row."""
+    import pyarrow as pa
+
+    encoded = [t.encode("utf-8") for t in texts]
+    sizes = np.zeros(length, dtype=np.int64)
+    sizes[np.asarray(rows, dtype=np.int64)] = [len(e) for e in encoded]
+    offsets = np.concatenate(([0], np.cumsum(sizes))).astype(np.int32)
+    return pa.Array.from_buffers(pa.string(), length,
+                                 [None, pa.py_buffer(offsets), pa.py_buffer(b"".join(encoded))])
 
 
 def report_batch(batch: "pyarrow.RecordBatch", errors: str = "coerce",
                  keep: Sequence[str] = ()) -> "pyarrow.RecordBatch":
     """The report of one record batch (or table) as a record batch of
-    report_schema(batch.schema, errors, keep)."""
+    report_schema(batch.schema, errors, keep): report_frame()'s of the
+    batch's rows, straight from the Arrow columns to the report core and
+    back (no DataFrame in between)."""
+    import pandas as pd
     import pyarrow as pa
 
     schema = report_schema(batch.schema, errors, keep)
-    frame = batch.to_pandas()
-    figures = report_frame(frame, errors=errors)
+    positions, pounds, labels, problem = _report_core.frame_columns(list(batch.schema.names))
+    if problem is not None:
+        raise ValueError(f"report_frame: {problem}")
+    cells = tuple(None if at is None else _cells(batch.column(at)) for at in positions)
+    table = _report_core.report_block(cells, labels, pounds, (pd.NA, pd.NaT), errors == "raise")
+    refused_rows = table["refused_rows"]
+    if errors == "raise" and refused_rows.size > 0:
+        raise ValueError(f"report_frame: row {int(refused_rows[0])}: {table['refused'][0]}")
     arrays: List[Any] = [batch.column(batch.schema.get_field_index(name)) for name in keep]
-    for field in list(schema)[len(keep):]:
-        column = figures[field.name]
-        arrays.append(_arrow_column(column.array if column.dtype == "Int32" else column.to_numpy(),
-                                    field))
     if isinstance(batch, pa.Table):
-        arrays = [a.combine_chunks() if isinstance(a, pa.ChunkedArray) else a for a in arrays]
+        arrays = [a.combine_chunks() for a in arrays]
+    figures = list(schema)[len(keep):len(keep) + len(_report_core.FIGURE_KEYS)]
+    arrays += [_figure_array(values, field) for values, field in zip(table["figures"], figures)]
+    arrays.append(pa.array(table["notes"], type=pa.string()))
+    if errors == "coerce":
+        arrays.append(_texts_at(refused_rows, table["refused"], batch.num_rows))
     return pa.RecordBatch.from_arrays(arrays, schema=schema)
 
 
@@ -146,7 +205,8 @@ def report_parquet(source: Any, destination: Any, errors: str = "coerce",
     wanted = _wanted(reader.schema_arrow.names, keep)
     batches = reader.iter_batches(batch_size=batch_rows, columns=wanted, use_threads=True)
     rows = refused = 0
-    with pq.ParquetWriter(destination, schema, compression=compression) as writer:
+    with pq.ParquetWriter(destination, schema, compression=compression,
+                          use_dictionary=_dictionary_columns(schema, keep)) as writer:
         for done in _in_order(lambda b: report_batch(b, errors, keep), batches, threads):
             writer.write_batch(done)
             rows += done.num_rows
@@ -154,6 +214,17 @@ def report_parquet(source: Any, destination: Any, errors: str = "coerce",
                 column = done.column(done.schema.get_field_index("refused"))
                 refused += done.num_rows - _count_empty(column)
     return {"rows": rows, "refused": refused}
+
+
+def _dictionary_columns(schema: "pyarrow.Schema", keep: Sequence[str]) -> List[str]:
+    """The columns worth a dictionary in Parquet: those of few distinct
+    values (the kept ones, the int figures, the height and the BMI, notes
+    and refused). The other figures take nearly as many values as rows,
+    where trying a dictionary first costs as long again as writing them."""
+    few = {"height_m", "bmi", "notes", "refused"}
+    few.update(k for k, is_int in zip(_report_core.FIGURE_KEYS, _report_core.FIGURE_IS_INT)
+               if is_int)
+    return [name for name in schema.names if name in few or name in keep]
 
 
 def _count_empty(column: "pyarrow.Array") -> int:

@@ -86,3 +86,43 @@ def test_two_dask_workers_write_what_report_frame_gives(tmp_path, frame, want):
     assert list(got["person"]) == list(frame["person"])
     assert_same_report(got, want)
     assert got["bmr_kcal"].dtype == "Int32" or np.issubdtype(got["bmr_kcal"].dtype, np.floating)
+
+
+def arrow_history(n=3_000, seed=8):
+    """A history as Arrow columns of the types a Parquet file brings, each
+    with nulls: text, dictionary and large text for sex; ints of several
+    widths; float32 and float64."""
+    rng = np.random.default_rng(seed)
+    nulls = rng.random(n) < 0.03
+    sex = rng.choice(np.array(["male", "female", "M", "2", " f ", "x", ""], dtype=object), n)
+    columns = {
+        "sex": pa.array(sex, mask=nulls),
+        "age": pa.array(rng.integers(3, 90, n).astype(np.int32), mask=np.roll(nulls, 1)),
+        "height_cm": pa.array(rng.integers(120, 200, n).astype(np.int16)),
+        "weight_kg": pa.array(np.round(rng.uniform(30.0, 150.0, n), 1), mask=np.roll(nulls, 2)),
+        "impedance": pa.array(rng.integers(250, 900, n).astype(np.int32), mask=np.roll(nulls, 3)),
+        "hydration": pa.array(np.round(rng.uniform(60, 80, n), 1).astype(np.float32),
+                              mask=rng.random(n) < 0.5),
+    }
+    return pa.table(columns)
+
+
+@pytest.mark.parametrize("change", [
+    {},
+    {"sex": lambda c: c.dictionary_encode()},
+    {"sex": lambda c: c.cast(pa.large_string())},
+    {"age": lambda c: c.cast(pa.uint8()), "impedance": lambda c: c.cast(pa.float64())},
+    # An int a double would round is read as its text, as report() reads it.
+    {"age": lambda c: pa.concat_arrays([pa.array([2**53 + 1], pa.int64()), c.cast(pa.int64())[1:]])},
+    {"height_cm": lambda c: c.cast(pa.float32()), "age": lambda c: c.cast(pa.string())},
+    {"age": lambda c: pa.array([True] * len(c))},
+])
+def test_report_batch_of_arrow_types_is_report_frame_of_the_same_rows(change):
+    table = arrow_history()
+    for name, make in change.items():
+        table = table.set_column(table.schema.get_field_index(name), name,
+                                 make(table[name].combine_chunks()))
+    want = aq.report_frame(table.to_pandas(), errors="coerce")
+    assert (want["refused"] != "").any()
+    got = aqp.report_batch(table.to_batches()[0])
+    assert_same_report(got.to_pandas(), want)
