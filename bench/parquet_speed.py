@@ -1,7 +1,8 @@
 """The report of a Parquet history written to Parquet, block by block, beside
 quorin batch on the same rows as CSV (output to /dev/null), and the
-thirteen functions in a DuckDB query over the Parquet file beside the
-ufuncs on arrays in memory; one run each, printed as seconds and as ratios
+thirteen functions in a DuckDB query over the Parquet file (through the
+package's DuckDB extension, and through register()'s Python functions)
+beside the ufuncs on arrays in memory; one run each, printed as seconds and as ratios
 to batch.
 
     /path/to/venv/bin/python bench/parquet_speed.py --package build/default/python \\
@@ -106,10 +107,16 @@ def main():
             seconds[f"Dask, {options.workers} worker processes, "
                     "`read_parquet` → `report_dask` → `to_parquet`"] = dask_seconds
 
+        con = aqd.connect()
+        seconds[f"DuckDB, the extension (`connect()`, {threads} threads): the 13 functions over "
+                "the Parquet file (sums)"], from_sql = timed(
+            lambda: con.sql(thirteen_sql(f"'{source}'")).fetchone())
+        con.close()
         con = duckdb.connect()
         aqd.register(con)
-        seconds["DuckDB: the 13 functions over the Parquet file (sums)"], from_sql = timed(
+        seconds["DuckDB, `register()`'s Python functions: the same"], from_python = timed(
             lambda: con.sql(thirteen_sql(f"'{source}'")).fetchone())
+        con.close()
         columns = pq.read_table(source, columns=["sex", "age", "height_cm", "weight_kg",
                                                  "impedance"]).to_pydict()
         arrays = {k: np.asarray(v) for k, v in columns.items()}
@@ -117,8 +124,9 @@ def main():
             lambda: thirteen_ufuncs(aq, arrays))
         # The int figures' sums are exact either way (the float sums add in
         # different orders).
-        if [int(x) for x in from_sql[10:]] != [int(x) for x in from_ufuncs[10:]]:
-            raise SystemExit("parquet_speed.py: DuckDB's sums are not the ufuncs'")
+        for sums in (from_sql, from_python):
+            if [int(x) for x in sums[10:]] != [int(x) for x in from_ufuncs[10:]]:
+                raise SystemExit("parquet_speed.py: DuckDB's sums are not the ufuncs'")
 
     batch = seconds["`quorin batch` CSV > /dev/null"]
     print(f"{options.rows} rows, one run each, {threads} cores")

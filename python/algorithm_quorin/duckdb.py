@@ -20,8 +20,9 @@ other unsigned extension.
 register(connection) declares the same functions on a connection that is
 already open (one that cannot be reopened with that setting) as vectorised
 (Arrow) Python functions over the ufuncs: the same bits, but DuckDB calls a
-Python function for every vector of 2048 rows under the GIL, about 30 times
-slower than connect()'s.
+Python function for every vector of 2048 rows under the GIL: 25 to 55 times
+the ufuncs' time, and a query through connect()'s extension is faster than
+the ufuncs (docs/performance.md).
 
 Either way each function has its export's name (DuckDB matches names in any
 case: getbfr is getBFR) and the SQL types of its C parameters and result:

@@ -64,7 +64,8 @@ else()
     # The man page in every tarball: a cross build installs the native one.
     # The SQLite extension beside the library (sql/sqlite).
     set(docs "share/man/man1/quorin\\.1" "lib/algorithm_quorin_sqlite\\.so")
-    set(pages)
+    # The DuckDB extension where it was built (x86-64, sql/duckdb).
+    set(pages "lib/algorithm_quorin\\.duckdb_extension")
     # quorin finds the library beside its own folder (its rpath).
     set(environment)
 endif()
