@@ -11,7 +11,7 @@ import numpy as np
 import pytest
 
 import algorithm_quorin as aq
-from conftest import assert_same_bits
+from conftest import assert_same_bits, hex_bits
 from history_tables import assert_same_report, history
 
 duckdb = pytest.importorskip("duckdb")
@@ -20,6 +20,7 @@ pq = pytest.importorskip("pyarrow.parquet")
 aqd = pytest.importorskip("algorithm_quorin.duckdb")
 
 C_TO_SQL = {"int": "INTEGER", "double": "DOUBLE"}
+FIGURE_KEYS = [k for k in aq.report("male", 30, 175, 70.0, 500) if k not in ("input", "notes")]
 
 
 def extension_connection():
@@ -185,3 +186,46 @@ def test_the_extension_runs_a_query_on_all_threads_with_the_ufuncs_bits(tmp_path
     want = aq.getBFR(sex, bmi, impedance, age)
     values = got.fill_null(0.0).to_numpy()
     assert (values[~nulls].view(np.uint64) == want[~nulls].view(np.uint64)).all()
+
+
+def sql_literal(value):
+    """A report case's value as a DuckDB literal of its type: text, a whole
+    number as INTEGER (BIGINT beyond), another as DOUBLE, a boolean."""
+    if isinstance(value, dict) and "boolean" in value:
+        return "true" if value["boolean"] else "false"
+    if isinstance(value, dict):
+        text = value["number"]
+        return f"{text}::BIGINT" if text.lstrip("-").isdigit() else f"'{text}'::DOUBLE"
+    return "'" + value.replace("'", "''") + "'"
+
+
+def test_the_shared_report_cases_through_report(con):
+    from test_report_cases import CASES
+
+    tried = 0
+    for case in CASES:
+        if any(r["reason"] == "missing" and r["field"] not in case["input"]
+               for r in case.get("refusals", [])):
+            continue  # a column left out is no row of a relation
+        if any("\ud800" <= ch <= "\udfff" for v in case["input"].values()
+               if isinstance(v, str) for ch in v):
+            continue  # DuckDB's text holds UTF-8 only: no lone surrogate
+        tried += 1
+        select = ", ".join(f"{sql_literal(v)} AS {k}" for k, v in case["input"].items())
+        row = aqd.report(con, f"SELECT {select}").fetchall()[0]
+        got = dict(zip(FIGURE_KEYS + ["notes", "refused"], row))
+        if not case["accepted"]:
+            # Refused, with the core's messages; the figures NULL.
+            assert all(got[k] is None for k in FIGURE_KEYS), case["name"]
+            assert got["refused"] != "", case["name"]
+            for refusal in case["refusals"]:
+                assert refusal.get("message_end", "") in got["refused"], case["name"]
+            continue
+        assert got["refused"] == "", case["name"]
+        for key, text in case["figures"].items():
+            if text == "null":
+                assert got[key] is None, (case["name"], key)
+            else:
+                assert hex_bits(float(got[key])) == hex_bits(float(text)), (case["name"], key)
+        assert got["notes"] == ";".join(f"{k}:{m}" for k, m in case["notes"].items()), case["name"]
+    assert tried >= len(CASES) - 3, tried
