@@ -117,7 +117,12 @@ const files = {
         '// runs each over arrays inside WebAssembly.\n' +
         `export { ${signatures.map((s) => s.name).join(', ')} } from './functions.js';\n` +
         "export { many } from './many.js';\n" +
-        "export { report, reportDisplay, reportDescription, readHistory, openHistory, batchCsv, shownNumber } from './report.js';\n",
+        "export { report, reportDisplay, reportDescription, readHistory, openHistory, batchCsv, shownNumber } from './report.js';\n" +
+        '// init() and ready as the CommonJS entry has them (this module is loaded\n' +
+        '// by the time its body runs), for code written for both.\n' +
+        "import * as loaded from './algorithm-quorin.js';\n" +
+        'export const ready = Promise.resolve(loaded);\n' +
+        'export const init = () => ready;\n',
     'report-description.js': generated('report/report.json') + `export default ${JSON.stringify(report)};\n`,
     'core-ids.js': generated('report/core/quorin_report.h') +
         Object.entries(namings).map(([name, value]) => `export const NAMING_${name} = ${value};\n`).join('') +

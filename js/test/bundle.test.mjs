@@ -52,6 +52,7 @@ window.result = {
     scalar: checkVectors(text, quorin),
     many: checkVectorsMany(text, quorin.many),
     report: [r.bmi, r.body_fat_rate, r.bmr_kcal],
+    init: (await quorin.init()) === quorin,
 };
 `;
 
@@ -104,4 +105,5 @@ test('bundled by esbuild, the package runs in chromium with the same bits', asyn
     }
     const r = quorin.report({ sex: 'female', age: 41, heightCm: 163, weightKg: 61.7, impedance: 590 });
     assert.deepEqual(result.report.map(hexBits), [r.bmi, r.body_fat_rate, r.bmr_kcal].map(hexBits));
+    assert.equal(result.init, true, 'init() does not give the exports in the bundle');
 });

@@ -26,7 +26,9 @@ after(() => {
 
 test('imported by name, the package gives the figures and the report', () => {
     writeFileSync(join(project, 'app.js'), `
-import { getHeight, getBMI, getBFR, many, report } from 'algorithm-quorin';
+import * as quorin from 'algorithm-quorin';
+import { getHeight, getBMI, getBFR, many, report, init, ready } from 'algorithm-quorin';
+if ((await init()) !== quorin || (await ready) !== quorin) throw new Error('init() is not the exports');
 const height = getHeight(175);
 const bmi = getBMI(70, height);
 const fat = getBFR(1, bmi, 500, 30);
@@ -55,8 +57,9 @@ for (const page of ['README.md', 'docs/javascript.md']) {
 
 test('the declarations type-check a strict TypeScript user', () => {
     writeFileSync(join(project, 'app.ts'), `
-import { batchCsv, getBodyAge, many, report, reportDescription, readHistory, shownNumber, type Report, type FigureKey, type HistoryRow } from 'algorithm-quorin';
+import { batchCsv, getBodyAge, init, many, report, reportDescription, readHistory, shownNumber, type Report, type FigureKey, type HistoryRow } from 'algorithm-quorin';
 const age: number = getBodyAge(30, 22.8, 1);
+const loaded: typeof report = (await init()).report;
 const r: Report = report({ sex: 'female', age, heightCm: 163, weightKg: 61.7, impedance: 590 });
 const key: FigureKey = reportDescription.figures[0].key;
 const fat: number | null = r.body_fat_rate;
@@ -70,7 +73,7 @@ const ages: Int32Array = many.getBodyAge([30, 40], fats, 1, new Int32Array(2));
 many.getBMR(1, 70, 1.75, 30, 500, new Float64Array(1));
 const columns = many.report({ sex: [1, 'female'], age: Int32Array.of(30, 50), heightCm: 175, weightKg: [70, 61.7], impedance: 500 });
 const bmis: Float64Array = columns.figures.bmi;
-console.log(ages, bmis, columns.refused.length);
+console.log(ages, bmis, columns.refused.length, loaded);
 const rows = readHistory('sex,age,height_cm,weight_kg,impedance\\nmale,30,175,70,500\\n').rows;
 console.log(fat, mark, r.input.height_cm, shown, rows[0].report?.bmi, rows[0].problem);
 const weighings: ReadonlyArray<HistoryRow> = readHistory('date;weight_lb;impedance\\n2024-03-05;155,4;\\n',
