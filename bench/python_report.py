@@ -3,7 +3,8 @@ report core), against the thirteen scalar ufunc calls of the same chain it
 stands for (each result passed on, the masses in Python). Best of --repeat
 runs of --calls calls each.
 
-    PYTHONPATH=build/default/python /usr/bin/python3 bench/python_report.py
+    PYTHONPATH=build/default/python QUORIN_EXPORTS_JSON=build/default/generated/exports.json \
+        /usr/bin/python3 bench/python_report.py
 """
 
 import argparse

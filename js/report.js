@@ -360,10 +360,6 @@ function openedHistory(where, at, length, options, keepTexts) {
         if (warning) row.warning = warning;
         core.qr_history_select(r);
         row.report = accepted();
-        if (kind === 'weighing') {
-            row.report.input.impedance_ohm = null;
-            row.report.notes = { impedance_ohm: 'not_measured', ...row.report.notes };
-        }
         return row;
     };
     return {

@@ -16,6 +16,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include "c_face.hpp"
 #include "display.hpp"
 #include "history.hpp"  // the history reader
 #include "quorin_report.h"
@@ -713,19 +714,7 @@ void qr_history_select(int r) {
     if (row == nullptr) {
         return;
     }
-    const quorin_report::Measurement& m = row->measurement;
-    result = quorin_result{};
-    result.accepted = stream->kind[r] == 2 ? 0 : 1;
-    result.sex_code = m.sex_code;
-    result.age = m.age;
-    result.height_cm = m.height_cm;
-    result.weight_kg = m.weight_kg;
-    result.impedance_ohm = m.impedance_ohm;
-    result.hydration_pct = m.hydration_pct;
-    for (int i = 0; i < QUORIN_FIGURE_COUNT; ++i) {
-        result.figures[i] = row->report.values[i];
-        result.marks[i] = static_cast<int>(row->report.marks[i]);
-    }
+    result = quorin_report::result_of(row->measurement, &row->report, stream->kind[r] != 2);
 }
 
 // quorin batch's CSV output for a file, with the options set; 1 when

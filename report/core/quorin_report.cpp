@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "c_face.hpp"
 #include "display.hpp"
 #include "report.hpp"
 
@@ -50,6 +51,23 @@ std::size_t give(const std::string& text, char* out, std::size_t capacity) {
 const char* c_text(std::string_view text) { return text.data(); }
 
 }  // namespace
+
+quorin_result quorin_report::result_of(const Measurement& m, const Report* report, bool accepted) {
+    quorin_result out{};
+    out.accepted = accepted ? 1 : 0;
+    out.without_impedance = accepted && !m.has_impedance ? 1 : 0;
+    out.sex_code = m.sex_code;
+    out.age = m.age;
+    out.height_cm = m.height_cm;
+    out.weight_kg = m.weight_kg;
+    out.impedance_ohm = m.impedance_ohm;
+    out.hydration_pct = m.hydration_pct;
+    for (std::size_t i = 0; report != nullptr && i < figure_count; ++i) {
+        out.figures[i] = report->values[i];
+        out.marks[i] = static_cast<int>(report->marks[i]);
+    }
+    return out;
+}
 
 // The C face's enums are the core's, value for value.
 namespace {
@@ -160,22 +178,8 @@ int quorin_report_run(const quorin_request* request, quorin_result* result) {
     const Outcome outcome = run(r);
 
     quorin_result& out = *result;
-    out = quorin_result{};
-    out.accepted = outcome.accepted ? 1 : 0;
-    out.without_impedance = outcome.without_impedance ? 1 : 0;
-    const Measurement& m = outcome.measurement;
-    out.sex_code = m.sex_code;
-    out.age = m.age;
-    out.height_cm = m.height_cm;
-    out.weight_kg = m.weight_kg;
-    out.impedance_ohm = m.impedance_ohm;
-    out.hydration_pct = m.hydration_pct;
-    if (outcome.accepted) {
-        for (std::size_t i = 0; i < figure_count; ++i) {
-            out.figures[i] = outcome.report.values[i];
-            out.marks[i] = static_cast<int>(outcome.report.marks[i]);
-        }
-    }
+    out = result_of(outcome.measurement, outcome.accepted ? &outcome.report : nullptr,
+                    outcome.accepted);
     const std::size_t count = std::min<std::size_t>(outcome.refusals.size(), QUORIN_REFUSAL_MAX);
     out.refusal_count = static_cast<int>(count);
     for (std::size_t i = 0; i < count; ++i) {
