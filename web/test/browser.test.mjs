@@ -885,6 +885,7 @@ const middle = (w) => (w.start + w.end) / 2;
 // Where the weight chart is, in CSS pixels: a point across its plot at
 // fraction f of the svg's width, halfway down.
 async function chartPoint(f) {
+    await page.$eval('figure.trend[data-key=weight_kg] svg', (svg) => svg.scrollIntoView({ block: 'center' }));
     const box = await (await page.$('figure.trend[data-key=weight_kg] svg')).boundingBox();
     return { x: box.x + box.width * f, y: box.y + box.height / 2 };
 }
@@ -1057,6 +1058,28 @@ test('a million rows, and the page\'s own download of them, load without blockin
     const took = Date.now() - began;
     assert.deepEqual((await charts()).map((c) => c.rows), [rows, rows, rows, rows]);
     console.log(`# ${rows} rows read, reported and drawn in ${took} ms`);
+
+    // Zoomed by Ctrl with the wheel, then dragged, without blocking the page.
+    await forgetLongTasks();
+    let w = await shownWindow();
+    const middle = await chartPoint(0.5);
+    const cdp = await page.createCDPSession();
+    try {
+        await cdp.send('Input.dispatchMouseEvent', { type: 'mouseWheel', ...middle, deltaX: 0, deltaY: -300, modifiers: 2 });
+    } finally {
+        await cdp.detach();
+    }
+    w = await nextWindow(w);
+    const [grab, drop] = [await chartPoint(0.5), await chartPoint(0.7)];
+    await page.mouse.move(grab.x, grab.y);
+    await page.mouse.down();
+    await page.mouse.move(drop.x, drop.y, { steps: 5 });
+    await page.mouse.up();
+    w = await nextWindow(w);
+    assert.ok(w.period === null && w.rows > 0 && w.rows < rows, JSON.stringify(w));
+    await assertNeverBlocked('zooming and moving a million rows');
+    await page.click('#history-periods button[data-period=all]');
+    await nextWindow(w);
 
     // The download: what batch writes, a file over four times the size.
     await forgetLongTasks();
