@@ -212,45 +212,83 @@ void append_json(std::string& out, const Measurement& m, const Report& report, J
     out.append(scratch.data(), static_cast<std::size_t>(end - scratch.data()));
 }
 
+namespace {
+
+// The object's members one at a time, by their place: what report_object
+// gathers and what the JSON writer writes as it goes.
+Member input_member(std::size_t j, const Measurement& m) {
+    if (j == 0) {
+        const bool is_sex = m.sex_code == 1 || m.sex_code == 2;
+        return {"sex", is_sex ? MemberKind::text : MemberKind::null, 0.0,
+                m.sex_code == 1 ? "male" : "female"};
+    }
+    if (j == 1) {
+        return {"sex_code", MemberKind::whole, static_cast<double>(m.sex_code), {}};
+    }
+    const FieldInfo& field = fields[j - 1];
+    double x = 0.0;
+    switch (field.id) {
+        case Field::age:
+            x = m.age;
+            break;
+        case Field::height_cm:
+            x = m.height_cm;
+            break;
+        case Field::weight_kg:
+            x = m.weight_kg;
+            break;
+        case Field::impedance_ohm:
+            x = m.impedance_ohm;
+            break;
+        case Field::hydration_pct:
+            x = m.hydration_pct;
+            break;
+        case Field::sex:
+            break;
+    }
+    const bool none = (field.id == Field::impedance_ohm && !m.has_impedance) || !std::isfinite(x);
+    return {field.names[static_cast<std::size_t>(Naming::json)],
+            none            ? MemberKind::null
+            : field.integer ? MemberKind::whole
+                            : MemberKind::number,
+            x,
+            {}};
+}
+
+Member figure_member(std::size_t i, const Report& report) {
+    const double x = report.values[i];
+    return {figures[i].key,
+            !std::isfinite(x)    ? MemberKind::null
+            : figures[i].integer ? MemberKind::whole
+                                 : MemberKind::number,
+            x,
+            {}};
+}
+
+Member note_member(std::size_t i, const Report& report) {
+    if (report.marks[i] == Mark::none) {
+        return {figures[i].key, MemberKind::absent, 0.0, {}};
+    }
+    return {figures[i].key, MemberKind::text, 0.0, mark_name(report.marks[i])};
+}
+
+Member impedance_note(const Measurement& m) {
+    return {name_of(Field::impedance_ohm, Naming::json),
+            m.has_impedance ? MemberKind::absent : MemberKind::text, 0.0, "not_measured"};
+}
+
+}  // namespace
+
 ReportObject report_object(const Measurement& m, const Report& report) {
     ReportObject object;
-    const bool is_sex = m.sex_code == 1 || m.sex_code == 2;
-    object.input[0] = {"sex", is_sex ? MemberKind::text : MemberKind::null, 0.0,
-                       m.sex_code == 1 ? "male" : "female"};
-    object.input[1] = {"sex_code", MemberKind::whole, static_cast<double>(m.sex_code), {}};
-    double given[field_count] = {};
-    given[static_cast<std::size_t>(Field::age)] = m.age;
-    given[static_cast<std::size_t>(Field::height_cm)] = m.height_cm;
-    given[static_cast<std::size_t>(Field::weight_kg)] = m.weight_kg;
-    given[static_cast<std::size_t>(Field::impedance_ohm)] = m.impedance_ohm;
-    given[static_cast<std::size_t>(Field::hydration_pct)] = m.hydration_pct;
-    for (std::size_t f = static_cast<std::size_t>(Field::sex) + 1; f < field_count; ++f) {
-        const FieldInfo& field = fields[f];
-        const double x = given[f];
-        Member& member = object.input[f + 1];
-        member.key = field.names[static_cast<std::size_t>(Naming::json)];
-        member.number = x;
-        member.kind = (field.id == Field::impedance_ohm && !m.has_impedance) || !std::isfinite(x)
-                          ? MemberKind::null
-                      : field.integer ? MemberKind::whole
-                                      : MemberKind::number;
+    for (std::size_t j = 0; j < field_count + 1; ++j) {
+        object.input[j] = input_member(j, m);
     }
     for (std::size_t i = 0; i < figure_count; ++i) {
-        const double x = report.values[i];
-        object.figures[i] = {figures[i].key,
-                             !std::isfinite(x)    ? MemberKind::null
-                             : figures[i].integer ? MemberKind::whole
-                                                  : MemberKind::number,
-                             x,
-                             {}};
-        if (report.marks[i] != Mark::none) {
-            object.notes[i] = {figures[i].key, MemberKind::text, 0.0, mark_name(report.marks[i])};
-        }
+        object.figures[i] = figure_member(i, report);
+        object.notes[i] = note_member(i, report);
     }
-    if (!m.has_impedance) {
-        object.impedance_note = {name_of(Field::impedance_ohm, Naming::json), MemberKind::text, 0.0,
-                                 "not_measured"};
-    }
+    object.impedance_note = impedance_note(m);
     return object;
 }
 
@@ -287,8 +325,8 @@ const Prefixes& prefixes() {
         for (std::size_t i = 0; i < figure_count; ++i) {
             p.figures[0][i] = prefix(", ", object.figures[i].key);
             p.figures[1][i] = prefix(",\n  ", object.figures[i].key);
-            p.notes[0][i] = prefix("", object.figures[i].key);
-            p.notes[1][i] = prefix(", ", object.figures[i].key);
+            p.notes[0][i] = prefix("", object.notes[i].key);
+            p.notes[1][i] = prefix(", ", object.notes[i].key);
         }
         p.impedance_note = prefix("", object.impedance_note.key);
         return p;
@@ -330,12 +368,11 @@ char* put_member(char* p, const std::string& prefix, const Member& member, int d
 char* write_json(char* p, const Measurement& m, const Report& report, JsonLayout layout,
                  const std::vector<JsonText>& more, const JsonFigures& which) {
     const bool indented = layout == JsonLayout::indented;
-    const ReportObject object = report_object(m, report);
     const Prefixes& prefix = prefixes();
 
     p = put(p, prefix.open_input[indented ? 1 : 0]);
     for (std::size_t j = 0; j < field_count + 1; ++j) {
-        p = put_member(p, prefix.input[j], object.input[j]);
+        p = put_member(p, prefix.input[j], input_member(j, m));
     }
     for (const JsonText& extra : more) {
         p = put(p, ", \"");
@@ -349,20 +386,22 @@ char* write_json(char* p, const Measurement& m, const Report& report, JsonLayout
     const std::size_t count = which.order.empty() ? figure_count : which.order.size();
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t i = which.order.empty() ? k : which.order[k];
-        p = put_member(p, prefix.figures[indented ? 1 : 0][i], object.figures[i],
+        p = put_member(p, prefix.figures[indented ? 1 : 0][i], figure_member(i, report),
                        which.shown ? figures[i].decimals : -1);
     }
 
     p = put(p, prefix.open_notes[indented ? 1 : 0]);
     bool first = true;
-    if (object.impedance_note.kind != MemberKind::absent) {
-        p = put_member(p, prefix.impedance_note, object.impedance_note);
+    const Member weighing = impedance_note(m);
+    if (weighing.kind != MemberKind::absent) {
+        p = put_member(p, prefix.impedance_note, weighing);
         first = false;
     }
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t i = which.order.empty() ? k : which.order[k];
-        if (object.notes[i].kind != MemberKind::absent) {
-            p = put_member(p, prefix.notes[first ? 0 : 1][i], object.notes[i]);
+        const Member note = note_member(i, report);
+        if (note.kind != MemberKind::absent) {
+            p = put_member(p, prefix.notes[first ? 0 : 1][i], note);
             first = false;
         }
     }
