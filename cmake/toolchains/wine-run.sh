@@ -6,6 +6,9 @@
 #   wine-run.sh program.exe [arguments...]
 #   wine-run.sh --prepare        only create the prefix (it takes a few
 #                                seconds, longer than a test list may)
+#   wine-run.sh --serve SECONDS  start the Wine server and its services
+#                                with no caller's pipes attached, kept up
+#                                until SECONDS after the last program ends
 set -eu
 
 : "${WINEPREFIX:=${TMPDIR:-/tmp}/algorithm-quorin-wine-$(id -u)}"
@@ -28,6 +31,15 @@ if [ ! -f "$ready" ]; then
 fi
 
 if [ "${1:-}" = "--prepare" ]; then
+    exit 0
+fi
+# The services the first program of a session starts inherit its standard
+# streams and keep them open while the server lives: a caller reading a
+# program's output to the end would wait for them. Started here on
+# /dev/null instead, before the programs whose output is read.
+if [ "${1:-}" = "--serve" ]; then
+    wineserver -p"${2:?seconds}" </dev/null >/dev/null 2>&1 || true
+    wine cmd /c exit 0 </dev/null >/dev/null 2>&1
     exit 0
 fi
 exec wine "$@"

@@ -2,7 +2,7 @@
 exactly this one line on stderr."""
 import unittest
 
-from harness import main, quorin
+from harness import EMULATED, main, quorin
 
 SAMPLE = ["--sex", "male", "--age", "30", "--height", "175", "--weight", "70",
           "--impedance", "500"]
@@ -150,10 +150,20 @@ ROWS = [
 ]
 
 
+def fits_windows_command_line(arguments):
+    """Whether Windows hands these arguments to a program unchanged: ASCII
+    (the C runtime converts the command line to the ANSI code page) and
+    within its length."""
+    return all(a.isascii() for a in arguments) and sum(len(a) + 3 for a in arguments) < 32000
+
+
 class BadInputTest(unittest.TestCase):
     def test_rows(self):
         for arguments, message in ROWS:
             with self.subTest(arguments=arguments):
+                if EMULATED and not fits_windows_command_line(arguments):
+                    self.skipTest("Windows passes arguments in its code page, up to 32767 "
+                                  "characters")
                 status, out, err = quorin(*arguments)
                 self.assertEqual(2, status)
                 self.assertEqual("", out)

@@ -14,7 +14,7 @@ import time
 import unittest
 
 import measurement_file
-from harness import PATHS, main, quorin
+from harness import EMULATED, PATHS, TOOL, main, posix_only, quorin
 
 csv.field_size_limit(1 << 30)  # the 8 MiB lines below
 
@@ -50,7 +50,7 @@ def batch(data, *options, name="in.csv"):
         with open(path, "wb") as f:
             f.write(data if isinstance(data, bytes) else (data or "").encode())
         files = [path] if data is not None else []
-        done = subprocess.run([PATHS.tool, "batch", *files, *options], capture_output=True,
+        done = subprocess.run([*TOOL, "batch", *files, *options], capture_output=True,
                               timeout=120, stdin=subprocess.DEVNULL)
     err = done.stderr.decode().replace(path, name)
     return done.returncode, done.stdout.decode(), err.splitlines()
@@ -315,6 +315,7 @@ class CsvCasesTest(unittest.TestCase):
                 self.assertEqual([p[0] for p in parts], notes)
                 self.assertEqual([p[-1] for p in parts], [n[::-1] for n in notes])
 
+    @posix_only
     def test_a_closed_standard_output_is_named(self):
         with tempfile.TemporaryDirectory() as folder:
             path = os.path.join(folder, "in.csv")
@@ -334,9 +335,10 @@ class CsvCasesTest(unittest.TestCase):
                 self.assertEqual(len(err.splitlines()), 1)
                 self.assertTrue(err.startswith(f"quorin: batch: {path}: "), err)
 
+    @posix_only
     def test_standard_input_a_closed_pipe_and_a_full_disk(self):
         data = measurement_file.HEADER + "\n" + "\n".join(measurement_file.rows(200000)) + "\n"
-        done = subprocess.run([PATHS.tool, "batch", "-"], input=data.encode(),
+        done = subprocess.run([*TOOL, "batch", "-"], input=data.encode(),
                               capture_output=True, timeout=120)
         self.assertEqual(done.returncode, 0)
         self.assertEqual(done.stdout.count(b"\n"), 200001)
@@ -345,7 +347,7 @@ class CsvCasesTest(unittest.TestCase):
                              r"was written)\n")
         # A reader that stops early: a message, the summary and exit 3, never
         # a silent death by SIGPIPE.
-        reader = subprocess.Popen([PATHS.tool, "batch", "-"], stdin=subprocess.PIPE,
+        reader = subprocess.Popen([*TOOL, "batch", "-"], stdin=subprocess.PIPE,
                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         reader.stdout.close()
         _, err = reader.communicate(data.encode(), timeout=120)
@@ -355,13 +357,14 @@ class CsvCasesTest(unittest.TestCase):
         self.assertRegex(second, stopped)
         # A full disk: the same, with no row written.
         with open("/dev/full", "wb") as full:
-            done = subprocess.run([PATHS.tool, "batch", "-"], input=data.encode(), stdout=full,
+            done = subprocess.run([*TOOL, "batch", "-"], input=data.encode(), stdout=full,
                                   stderr=subprocess.PIPE, timeout=120)
         self.assertEqual(done.returncode, 3)
         first, second = done.stderr.decode().split("\n", 1)
         self.assertEqual(first, "quorin: batch: cannot write the output: No space left on device")
         self.assertEqual(stopped.fullmatch(second).group(2), "0")
 
+    @posix_only
     def test_a_file_that_fills_up_holds_whole_rows_only(self):
         # A file size limit cuts the output inside a row, as a full disk
         # does: the torn row is taken back, the summary counts the rest and
@@ -384,7 +387,7 @@ class CsvCasesTest(unittest.TestCase):
                 with open(path, "wb") as f:
                     f.write(kept)
                 with open(path, mode) as out:
-                    done = subprocess.run([PATHS.tool, "batch", "--jobs", jobs, path_of(folder, data)],
+                    done = subprocess.run([*TOOL, "batch", "--jobs", jobs, path_of(folder, data)],
                                           stdout=out, stderr=subprocess.PIPE, timeout=120,
                                           preexec_fn=limited)
                 with open(path, "rb") as f:
@@ -420,7 +423,7 @@ class CsvCasesTest(unittest.TestCase):
                 f.write(measurement_file.HEADER + "\n" + block)
             target = os.path.join(folder, "out.csv")
             with open(target, "ab") as out:
-                runs = [subprocess.Popen([PATHS.tool, "batch", "--quiet", source], stdout=out)
+                runs = [subprocess.Popen([*TOOL, "batch", "--quiet", source], stdout=out)
                         for _ in range(16)]
                 self.assertEqual([run.wait(timeout=300) for run in runs], [0] * 16)
             with open(target, newline="") as f:
@@ -437,16 +440,41 @@ class CsvCasesTest(unittest.TestCase):
             with open(path, "w") as f:
                 f.write(f"{HEADER}\n{SAMPLE}\n")
             for options in (["batch", path], ["batch", "-"]):
-                with self.subTest(options=options), open(path, "rb") as source, \
-                        open(path, "ab") as same:
-                    done = subprocess.run([PATHS.tool, *options], stdin=source, stdout=same,
-                                          stderr=subprocess.PIPE, timeout=60)
+                if EMULATED and options[1] == "-":
+                    continue  # Wine's cmd opens no file for both < and >> ("Sharing violation")
+                with self.subTest(options=options):
+                    if EMULATED:
+                        # As a Windows user redirects: through cmd. (A
+                        # descriptor Wine hands over from this process is
+                        # no file Windows can name, so nothing is refused.)
+                        done = in_cmd(f"batch {windows_path(path)} >> {windows_path(path)}")
+                    else:
+                        with open(path, "rb") as source, open(path, "ab") as same:
+                            done = subprocess.run([*TOOL, *options], stdin=source, stdout=same,
+                                                  stderr=subprocess.PIPE, timeout=60)
                 shown = path if options[1] != "-" else "<stdin>"
+                if EMULATED and options[1] != "-":
+                    shown = windows_path(path)
                 self.assertEqual(done.returncode, 2)
                 self.assertEqual(done.stderr.decode(), f"quorin: batch: {shown}: the output is "
                                                        "the input file; write to another file\n")
             with open(path) as f:
                 self.assertEqual(f.read(), f"{HEADER}\n{SAMPLE}\n")
+
+    @unittest.skipUnless(EMULATED, "runs the Windows build's quorin.exe through cmd under Wine")
+    def test_redirected_by_cmd_into_another_file(self):
+        # `quorin.exe batch history.csv > figures.csv`, as cmd opens it.
+        with tempfile.TemporaryDirectory() as folder:
+            source = os.path.join(folder, "history.csv")
+            target = os.path.join(folder, "figures.csv")
+            with open(source, "w") as f:
+                f.write(f"{HEADER}\n{SAMPLE}\n")
+            done = in_cmd(f"batch {windows_path(source)} > {windows_path(target)}")
+            self.assertEqual((0, "1 rows: 1 written, 0 rejected\n"),
+                             (done.returncode, done.stderr.decode()))
+            expected = batch(f"{HEADER}\n{SAMPLE}\n", "--quiet")[1]
+            with open(target, "rb") as f:
+                self.assertEqual(expected.encode(), f.read())
 
     def test_its_own_output_again_with_fresh_figures(self):
         # Recomputing a history: batch's output read back with
@@ -495,7 +523,7 @@ class ProgressTest(unittest.TestCase):
         import pty  # noqa: E402  (POSIX only, like the rest of these tests)
         controller, terminal = pty.openpty()
         with open(os.devnull, "wb") as sink:
-            process = subprocess.Popen([PATHS.tool, "batch", *options, path],
+            process = subprocess.Popen([*TOOL, "batch", *options, path],
                                        stdout=terminal if rows_too else sink,
                                        stderr=terminal, stdin=subprocess.DEVNULL)
         os.close(terminal)
@@ -512,6 +540,7 @@ class ProgressTest(unittest.TestCase):
         self.assertEqual(process.wait(timeout=120), 0)
         return shown.decode().replace("\r\n", "\n")  # the terminal's own line ends
 
+    @posix_only
     def test_redrawn_then_erased_on_a_terminal_only(self):
         with tempfile.TemporaryDirectory() as folder:
             path = os.path.join(folder, "history.csv")
@@ -561,11 +590,12 @@ class SignalAndStreamTest(unittest.TestCase):
     """Input from a pipe comes out as it goes in; a stop signal leaves whole
     rows and a summary that names the line, then ends by that signal."""
 
+    @posix_only
     def test_rows_come_out_while_the_writer_pauses(self):
         with tempfile.TemporaryDirectory() as folder:
             fifo = os.path.join(folder, "in.fifo")
             os.mkfifo(fifo)
-            process = subprocess.Popen([PATHS.tool, "batch", fifo], stdout=subprocess.PIPE,
+            process = subprocess.Popen([*TOOL, "batch", fifo], stdout=subprocess.PIPE,
                                        stderr=subprocess.PIPE)
             with open(fifo, "w") as writer:
                 writer.write(f"{HEADER}\n{SAMPLE}\n")
@@ -583,12 +613,13 @@ class SignalAndStreamTest(unittest.TestCase):
         self.assertEqual(err.decode().splitlines(),
                          [f"{fifo}:4: age: 'abc' is not a whole number", summary(3, 2)])
 
+    @posix_only
     def test_a_signal_while_waiting_for_input(self):
         import signal
         rows = list(measurement_file.rows(1000))
         for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
             with self.subTest(signal=number.name):
-                process = subprocess.Popen([PATHS.tool, "batch"], stdin=subprocess.PIPE,
+                process = subprocess.Popen([*TOOL, "batch"], stdin=subprocess.PIPE,
                                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
                 process.stdin.write((measurement_file.HEADER + "\n" + "\n".join(rows) +
                                      "\n").encode())
@@ -605,6 +636,7 @@ class SignalAndStreamTest(unittest.TestCase):
                 self.assertEqual(field_counts(out), {len(measurement_file.HEADER.split(",")) +
                                                      len(OUTPUT_KEYS)})
 
+    @posix_only
     def test_a_signal_part_way_through_a_file(self):
         import signal
         block = "\n".join(measurement_file.rows(10000)) + "\n"
@@ -612,7 +644,7 @@ class SignalAndStreamTest(unittest.TestCase):
             path = os.path.join(folder, "history.csv")
             with open(path, "w") as f:
                 f.write(measurement_file.HEADER + "\n" + block * (SIGNAL_ROWS // 10000))
-            process = subprocess.Popen([PATHS.tool, "batch", path], stdout=subprocess.PIPE,
+            process = subprocess.Popen([*TOOL, "batch", path], stdout=subprocess.PIPE,
                                        stderr=subprocess.PIPE)
             out = os.read(process.stdout.fileno(), 1 << 16)
             process.send_signal(signal.SIGTERM)
@@ -748,7 +780,7 @@ class JobsTest(unittest.TestCase):
             results = []
             for jobs in ("1", "4"):
                 with open(os.path.join(folder, f"out{jobs}.csv"), "wb") as out:
-                    done = subprocess.run([PATHS.tool, "batch", "--jobs", jobs, path], stdout=out,
+                    done = subprocess.run([*TOOL, "batch", "--jobs", jobs, path], stdout=out,
                                           stderr=subprocess.PIPE, timeout=300)
                 results.append((done.returncode, done.stderr))
             self.assertEqual(results[0], results[1])
@@ -756,6 +788,7 @@ class JobsTest(unittest.TestCase):
             self.assertTrue(filecmp.cmp(os.path.join(folder, "out1.csv"),
                                         os.path.join(folder, "out4.csv"), shallow=False))
 
+    @posix_only
     def test_processes_writing_into_one_pipe_tear_no_row(self):
         # Each write into a pipe holds whole rows and at most PIPE_BUF
         # bytes, which the system never interleaves with another's.
@@ -774,6 +807,21 @@ class JobsTest(unittest.TestCase):
         self.assertEqual(torn, [])
 
 
+def windows_path(path):
+    """A path as a Windows program under Wine names it (Wine's drive Z: is /)."""
+    return "Z:" + path.replace("/", "\\") if path != "-" else path
+
+
+def in_cmd(command_line):
+    """quorin.exe COMMAND_LINE run by Wine's cmd, which opens the redirections.
+    Its standard error is then in text mode, with Windows' line ends: read
+    back as plain newlines."""
+    done = subprocess.run([PATHS.emulator, "cmd", "/c", f"{windows_path(PATHS.tool)} {command_line}"],
+                          capture_output=True, timeout=60, stdin=subprocess.DEVNULL)
+    done.stderr = done.stderr.replace(b"\r\n", b"\n")
+    return done
+
+
 def path_of(folder, data):
     """A file in folder holding data, for a run that reads a regular file."""
     path = os.path.join(folder, "in.csv")
@@ -786,7 +834,7 @@ def peak_memory_kb(path, *options):
     """Peak resident memory of quorin batch over a file, in KiB, as GNU time
     measures it. (Not os.wait4 here: a child started from this process
     inherits its high-water mark, which survives the exec.)"""
-    done = subprocess.run(["/usr/bin/time", "-f", "%M", PATHS.tool, "batch", "--quiet", *options,
+    done = subprocess.run(["/usr/bin/time", "-f", "%M", *TOOL, "batch", "--quiet", *options,
                            path],
                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=300)
     assert done.returncode == 0, done
@@ -794,6 +842,7 @@ def peak_memory_kb(path, *options):
 
 
 class MemoryTest(unittest.TestCase):
+    @posix_only
     def test_peak_memory_does_not_grow_with_the_input(self):
         block = "\n".join(measurement_file.rows(10000)) + "\n"
         sizes = []

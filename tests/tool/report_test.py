@@ -10,7 +10,7 @@ import re
 import subprocess
 import unittest
 
-from harness import PATHS, bits, library, main, quorin
+from harness import EMULATED, PATHS, TOOL, bits, library, main, quorin
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 with open(os.path.join(ROOT, "report", "report.json"), encoding="utf-8") as _file:
@@ -279,7 +279,7 @@ class TableAndHelpTest(unittest.TestCase):
                                       (["call", "getHeight", "175"], "call: "),
                                       (["--help"], "")):
                 with self.subTest(arguments=arguments):
-                    done = subprocess.run([PATHS.tool, *arguments], stdout=full,
+                    done = subprocess.run([*TOOL, *arguments], stdout=full,
                                           stderr=subprocess.PIPE, text=True, timeout=60)
                     self.assertEqual(3, done.returncode)
                     self.assertRegex(done.stderr, "^quorin: " + prefix +
@@ -287,12 +287,14 @@ class TableAndHelpTest(unittest.TestCase):
                     # A closed pipe: the same, never a silent death by SIGPIPE.
                     reader, writer = os.pipe()
                     os.close(reader)
-                    done = subprocess.run([PATHS.tool, *arguments], stdout=writer,
+                    done = subprocess.run([*TOOL, *arguments], stdout=writer,
                                           stderr=subprocess.PIPE, text=True, timeout=60)
                     os.close(writer)
                     self.assertEqual(3, done.returncode)
-                    self.assertEqual(done.stderr, "quorin: " + prefix +
-                                     "cannot write the output: Broken pipe\n")
+                    # (The Windows C runtime calls it EINVAL, "Invalid argument".)
+                    reason = "(Broken pipe|Invalid argument)" if EMULATED else "Broken pipe"
+                    self.assertRegex(done.stderr, f"^quorin: {prefix}cannot write the output: "
+                                                  f"{reason}\n$")
 
     def test_version(self):
         status, out, err = quorin("--version")

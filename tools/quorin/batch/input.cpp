@@ -7,7 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <io.h>
+#include <windows.h>
 #else
 #include <poll.h>
 #endif
@@ -25,6 +32,34 @@ constexpr int O_BINARY = 0;
 
 using Clock = std::chrono::steady_clock;
 constexpr auto flush_interval = std::chrono::milliseconds(100);
+
+// Whether the two descriptors are one regular file on disk. Only a certain
+// yes counts: what cannot be told (a pipe, a console, a failed query) is no.
+#ifdef _WIN32
+// The C runtime's st_dev and st_ino are 0 for every file here; the file's
+// own identity is its volume's serial number and its index on that volume.
+bool same_disk_file(int a, int b) {
+    BY_HANDLE_FILE_INFORMATION info[2];
+    const int fds[2] = {a, b};
+    for (int i = 0; i < 2; ++i) {
+        const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fds[i]));
+        if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
+            !GetFileInformationByHandle(handle, &info[i])) {
+            return false;
+        }
+    }
+    return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
+           info[0].nFileIndexHigh == info[1].nFileIndexHigh &&
+           info[0].nFileIndexLow == info[1].nFileIndexLow;
+}
+#else
+bool same_disk_file(int a, int b) {
+    struct stat sa {};
+    struct stat sb {};
+    return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && S_ISREG(sa.st_mode) &&
+           S_ISREG(sb.st_mode) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+#endif
 
 }  // namespace
 
@@ -53,11 +88,7 @@ BatchInput::BatchInput(const std::string& file, const std::string& name) {
     stream_ = !S_ISREG(in.st_mode);
     size_ = stream_ ? 0 : static_cast<std::uint64_t>(in.st_size);
     // `quorin batch f.csv >> f.csv` would read its own rows for ever.
-    struct stat out {};
-    // (Where the C library gives no inode, as Windows' does not, there is
-    // nothing to compare.)
-    if (!stream_ && fstat(1, &out) == 0 && S_ISREG(out.st_mode) && in.st_ino != 0 &&
-        out.st_dev == in.st_dev && out.st_ino == in.st_ino) {
+    if (!stream_ && same_disk_file(fd_, 1)) {
         throw UsageError(name + ": the output is the input file; write to another file");
     }
     last_flush_ = Clock::now();
