@@ -6,9 +6,11 @@
 #   wine-run.sh program.exe [arguments...]
 #   wine-run.sh --prepare        only create the prefix (it takes a few
 #                                seconds, longer than a test list may)
-#   wine-run.sh --serve SECONDS  start the Wine server and its services
-#                                with no caller's pipes attached, kept up
-#                                until SECONDS after the last program ends
+#   wine-run.sh --serve SECONDS  create the prefix, then start the Wine
+#                                server and its services with no caller's
+#                                pipes attached, kept up until SECONDS after
+#                                the last program ends
+#   wine-run.sh --stop           stop the server and the services
 set -eu
 
 : "${WINEPREFIX:=${TMPDIR:-/tmp}/algorithm-quorin-wine-$(id -u)}"
@@ -37,6 +39,10 @@ fi
 # streams and keep them open while the server lives: a caller reading a
 # program's output to the end would wait for them. Started here on
 # /dev/null instead, before the programs whose output is read.
+if [ "${1:-}" = "--stop" ]; then
+    wineserver -k </dev/null >/dev/null 2>&1 || true
+    exit 0
+fi
 if [ "${1:-}" = "--serve" ]; then
     wineserver -p"${2:?seconds}" </dev/null >/dev/null 2>&1 || true
     wine cmd /c exit 0 </dev/null >/dev/null 2>&1
