@@ -42,6 +42,9 @@ const char* unit_word(WeightUnit unit) { return unit == WeightUnit::lb ? "lb" : 
 // The profile's value for a field, checked once by the rows' own rules.
 void read_profile(const ReadOptions& options, Columns& columns) {
     const Profile& p = options.profile;
+    // The profile's inputs by field: the first three, in field order.
+    static_assert(at(Field::sex) == 0 && at(Field::age) == 1 && at(Field::height_cm) == 2,
+                  "the profile's inputs are the first fields");
     const std::optional<std::string>* given[field_count] = {&p.sex, &p.age, &p.height_cm};
     for (std::size_t i = 0; i < 3; ++i) {
         // A profile value of blanks is not given, as a cell of blanks is absent.
