@@ -89,7 +89,8 @@ std::string figure(std::size_t i) {
 
 }  // namespace
 
-int main() {
+// Writes to the file named by the first argument, or to standard output.
+int main(int argc, char** argv) {
     using namespace quorin_report;
     std::string out = "{\n  \"about\": " + quoted(description_about) + ",\n  \"ranges\": {";
     const char* comma = "\n";
@@ -113,6 +114,11 @@ int main() {
         out += (i ? ",\n    " : "\n    ") + figure(i);
     }
     out += "\n  ]\n}\n";
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::FILE* file = argc > 1 ? std::fopen(argv[1], "wb") : stdout;
+    if (file == nullptr || std::fwrite(out.data(), 1, out.size(), file) != out.size() ||
+        (file != stdout && std::fclose(file) != 0)) {
+        std::perror(argc > 1 ? argv[1] : "stdout");
+        return 1;
+    }
     return 0;
 }

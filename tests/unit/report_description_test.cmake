@@ -1,6 +1,6 @@
 # report/report.json is the report core's dump, byte for byte.
 #   cmake -DDUMP=program -DCOMMITTED=report.json -DWRITTEN=scratch.json -P this
-execute_process(COMMAND "${DUMP}" OUTPUT_FILE "${WRITTEN}" RESULT_VARIABLE status)
+execute_process(COMMAND "${DUMP}" "${WRITTEN}" RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "${DUMP} failed: ${status}")
 endif()
