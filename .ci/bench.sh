@@ -17,4 +17,7 @@ if [ -d build/default/python/algorithm_quorin ]; then
     cmake --build --preset default --target quorin algorithm_quorin_python
     PYTHONPATH=build/default/python /usr/bin/python3 bench/python_history.py \
         --tool build/default/tools/quorin/quorin --rows 20000 --runs 1
+    echo "== report() against the thirteen scalar ufunc calls"
+    PYTHONPATH=build/default/python QUORIN_EXPORTS_JSON=build/default/generated/exports.json \
+        /usr/bin/python3 bench/python_report.py --calls 2000 --repeat 1
 fi

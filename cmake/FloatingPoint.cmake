@@ -33,9 +33,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/FloatingPointFlags.cmake")
 # 32-bit x86, where the compilers' default arithmetic is the x87 unit's.
 quorin_is_x86_32(QUORIN_X86_32 "${CMAKE_SIZEOF_VOID_P}" "${CMAKE_SYSTEM_PROCESSOR}")
 
-# Attach the evaluation flags (cmake/floating-point-flags.txt, which the
-# Python package's build reads too, through cmake/write-build-files.cmake)
-# to a target. They come after the user's flags on the command line, so
+# Attach the evaluation flags (cmake/floating-point-flags.txt) to a target. They come after the user's flags on the command line, so
 # -O3 -march=native cannot bring contraction back.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${QUORIN_FLOATING_POINT_RULES}")
 function(quorin_exact_floating_point target)

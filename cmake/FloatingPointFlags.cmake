@@ -1,7 +1,6 @@
 # The evaluation flags of cmake/floating-point-flags.txt that apply to one
-# compiler family on one target. Usable from a project and from a script
-# (cmake -P) alike: cmake/FloatingPoint.cmake attaches them to targets, and
-# cmake/write-build-files.cmake hands them to the Python package's build.
+# compiler family on one target; cmake/FloatingPoint.cmake attaches them to
+# targets.
 #
 #   quorin_floating_point_flags(<out> <compiler> <pointer size> <processor>)
 #

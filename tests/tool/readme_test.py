@@ -17,9 +17,9 @@ checked, each by its language (the word after the opening fence):
 - `java`: compiled against the jar and run (its imports on top, the rest
   the body of a main), where the Java configuration names the jar
   (QUORIN_JAR, QUORIN_JAVAC, QUORIN_JAVA; test java.readme);
-- `python` on the README, `js` on the README and docs/javascript.md: run
-  by those packages' own suites (python/tests/test_readme.py,
-  js/test/installed.test.mjs);
+- `python` on the README and docs/python.md, `js` on the README and
+  docs/javascript.md: run by those packages' own suites
+  (python/tests/test_pages.py, js/test/installed.test.mjs);
 - `text`: what the block before it prints.
 
 A block no test runs yet says so in its fence, with the reason:
@@ -42,7 +42,7 @@ COMPILER = os.environ.get("QUORIN_C_COMPILER", "cc")
 INCLUDES = os.environ.get("QUORIN_C_INCLUDES", os.path.join(ROOT, "include")).split(os.pathsep)
 RUN_HERE = {"sh", "text", "console", "c", "cmake", "java"}
 # The pages whose blocks of a language a package's own suite runs.
-RUN_BY_PACKAGE = {"python": {"README.md"}, "js": {"README.md", os.path.join("docs", "javascript.md")}}
+RUN_BY_PACKAGE = {"python": {"README.md", os.path.join("docs", "python.md")}, "js": {"README.md", os.path.join("docs", "javascript.md")}}
 # Programs a command may start that are no file of the tree or the build.
 SYSTEM = {"cmake", "ctest", "node", "npm", "npx", "python3", "/usr/bin/python3", "java", "javac", "mvn", "cc",
           "gcc", "clang", "apt", "apt-get", "sha256sum", "pkg-config", "psql", "sqlite3", "cat", "cp", "mkdir",
