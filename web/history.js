@@ -68,16 +68,21 @@ const view = { period: 'all', end: null, span: 0, unit: 'kg', person: 0, keys: n
 // The least window a zoom shows.
 const leastSpan = HOUR;
 
+// The worker, started when the History view opens (it readies the
+// reader while a file is picked) or when a file is to be read.
+function startWorker() {
+    if (worker) return;
+    worker = new Worker(new URL('./history-worker.js', import.meta.url), { type: 'module' });
+    worker.onmessage = ({ data }) => waiting.get(data.id)?.(data);
+    worker.onerror = (event) => {
+        event.preventDefault();
+        for (const answered of waiting.values()) answered({ type: 'failed', message: event.message || 'the reading stopped' });
+        waiting.clear();
+    };
+}
+
 function ask(message, answer) {
-    if (!worker) {
-        worker = new Worker(new URL('./history-worker.js', import.meta.url), { type: 'module' });
-        worker.onmessage = ({ data }) => waiting.get(data.id)?.(data);
-        worker.onerror = (event) => {
-            event.preventDefault();
-            for (const answered of waiting.values()) answered({ type: 'failed', message: event.message || 'the reading stopped' });
-            waiting.clear();
-        };
-    }
+    startWorker();
     const id = ++asked;
     waiting.set(id, (data) => {
         if (data.type !== 'progress') waiting.delete(id);
@@ -343,6 +348,7 @@ $('#history-cancel').addEventListener('click', () => {
 });
 
 $('#show-history').addEventListener('click', () => {
+    startWorker();
     if (last && JSON.stringify(formProfile()) !== last.profile) show(last.name, last.file);
 });
 
