@@ -68,14 +68,7 @@ public class ChainBenchmark {
             weight[i] = 35.0 + (random.nextInt(1000) / 10.0);
             impedance[i] = 300 + random.nextInt(400);
         }
-        for (String file : List.of(System.getProperty("quorin.vectors"), System.getProperty("quorin.workedValues"))) {
-            VectorFile vectors = VectorFile.read(Path.of(file), PlainJavaQuorin.class, PLAIN_JAVA);
-            List<String> failures = vectors.failures(0, vectors.calls.size());
-            if (vectors.perExport.size() != 13 || !failures.isEmpty()) {
-                throw new IllegalStateException("the plain-Java copy differs from the library on " + file + ": "
-                        + failures.subList(0, Math.min(5, failures.size())));
-            }
-        }
+        checkPlainJava();
         // Only the path this fork times is run here, so that its calls see one
         // kind of Formulas, as in an application.
         String timed = params.getBenchmark().substring(params.getBenchmark().lastIndexOf('.') + 1);
@@ -94,6 +87,24 @@ public class ChainBenchmark {
                 }
             }
         }
+    }
+
+    private static boolean plainJavaChecked;
+
+    /** The plain-Java copy against the vectors, once a JVM (an unforked run shares one). */
+    static synchronized void checkPlainJava() throws java.io.IOException {
+        if (plainJavaChecked) {
+            return;
+        }
+        for (String file : List.of(System.getProperty("quorin.vectors"), System.getProperty("quorin.workedValues"))) {
+            VectorFile vectors = VectorFile.read(Path.of(file), PlainJavaQuorin.class, PLAIN_JAVA);
+            List<String> failures = vectors.failures(0, vectors.calls.size());
+            if (vectors.perExport.size() != 13 || !failures.isEmpty()) {
+                throw new IllegalStateException("the plain-Java copy differs from the library on " + file + ": "
+                        + failures.subList(0, Math.min(5, failures.size())));
+            }
+        }
+        plainJavaChecked = true;
     }
 
     /** The thirteen figures, from one source or the other. */
