@@ -6,7 +6,7 @@ namespace quorin_report {
 // were made for, widened to anyone a scale may meet.
 // A row a line, as a table reads.
 // clang-format off
-const FieldInfo fields[field_count] = {
+constexpr FieldInfo fields[field_count] = {
     {Field::sex, {"sex", "--sex", "sex", "sex", "sex"}, "", true, false, 1, true, 2, false, 0},
     {Field::age, {"age", "--age", "age", "age", "age"}, "years", true, true, 0, true, 150, false, 0},
     {Field::height_cm,

@@ -24,7 +24,7 @@ constexpr Bound n(double x) { return {BoundKind::number, x}; }
 // bounds, the rate a mass comes from, what it must stay within, inputs.
 // A row a line, as a table reads.
 // clang-format off
-const Figure figures[figure_count] = {
+constexpr Figure figures[figure_count] = {
     {"height_m", "height", "m", 2, false, false, 0, {none, none}, 0, {none}, 0, no_figure,
      Possible::any, from_height},
     {"bmi", "body-mass index", "kg/m2", 1, false, false, 0, {none, none}, 0, {none}, 0, no_figure,

@@ -1,54 +1,20 @@
 // The C face of the report core: quorin_report.h's structs to and from
-// report.hpp's, and text out through display.hpp.
+// report.hpp's, and the descriptions of the inputs and figures. Needs no
+// C++ runtime; the text of a report is quorin_report_text.cpp's.
 #include "quorin_report.h"
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 
 #include "c_face.hpp"
-#include "display.hpp"
 #include "report.hpp"
 
 namespace {
 
 using namespace quorin_report;
-
-bool valid_figure(int i) { return i >= 0 && static_cast<std::size_t>(i) < figure_count; }
-
-bool valid_field(int f) { return f >= 0 && static_cast<std::size_t>(f) < field_count; }
-
-Measurement measurement_of(const quorin_result& r) {
-    Measurement m;
-    m.sex_code = r.sex_code;
-    m.age = r.age;
-    m.height_cm = r.height_cm;
-    m.weight_kg = r.weight_kg;
-    m.impedance_ohm = r.impedance_ohm;
-    m.hydration_pct = r.hydration_pct;
-    m.has_impedance = r.without_impedance == 0;
-    return m;
-}
-
-Report report_of(const quorin_result& r) {
-    Report report;
-    for (std::size_t i = 0; i < figure_count; ++i) {
-        report.values[i] = r.figures[i];
-        report.marks[i] = static_cast<Mark>(r.marks[i]);
-    }
-    return report;
-}
-
-std::size_t give(const std::string& text, char* out, std::size_t capacity) {
-    if (text.size() < capacity && out != nullptr) {
-        std::memcpy(out, text.data(), text.size());
-        out[text.size()] = '\0';
-    }
-    return text.size();
-}
-
-// The static NUL-terminated text of a table entry (every one is a literal).
-const char* c_text(std::string_view text) { return text.data(); }
+using quorin_report::c_face::c_text;
+using quorin_report::c_face::valid_field;
+using quorin_report::c_face::valid_figure;
 
 }  // namespace
 
@@ -70,12 +36,7 @@ quorin_result quorin_report::result_of(const Measurement& m, const Report* repor
 }
 
 // The C face's enums are the core's, value for value.
-namespace {
-template <typename E>
-constexpr bool same_id(int c, E e) {
-    return c == static_cast<int>(e);
-}
-}  // namespace
+using quorin_report::c_face::same_id;
 static_assert(same_id(QUORIN_SEX, Field::sex) && same_id(QUORIN_AGE, Field::age) &&
                   same_id(QUORIN_HEIGHT_CM, Field::height_cm) &&
                   same_id(QUORIN_WEIGHT_KG, Field::weight_kg) &&
@@ -109,14 +70,6 @@ static_assert(same_id(QUORIN_ABSENT, Value::Kind::absent) &&
                   same_id(QUORIN_TEXT, Value::Kind::text) &&
                   same_id(QUORIN_BOOLEAN, Value::Kind::boolean),
               "enum quorin_value_kind is Value::Kind");
-static_assert(same_id(QUORIN_MEMBER_NULL, MemberKind::null) &&
-                  same_id(QUORIN_MEMBER_TEXT, MemberKind::text) &&
-                  same_id(QUORIN_MEMBER_WHOLE, MemberKind::whole) &&
-                  same_id(QUORIN_MEMBER_NUMBER, MemberKind::number),
-              "enum quorin_member_kind is MemberKind");
-static_assert(QUORIN_MEMBER_MAX ==
-                  sizeof(ReportObject::input) / sizeof(Member) + 1 + 2 * figure_count,
-              "room for every member");
 static_assert(QUORIN_FIELD_COUNT == field_count, "the C face lists every input");
 static_assert(QUORIN_FIGURE_COUNT == figure_count, "the C face lists every figure");
 static_assert(QUORIN_REFUSAL_MAX >= field_count + figure_count, "room for every refusal");
@@ -198,72 +151,6 @@ int quorin_report_run(const quorin_request* request, quorin_result* result) {
         to.message[length] = '\0';
     }
     return out.accepted;
-}
-
-size_t quorin_report_json(const quorin_result* result, int one_line, char* out, size_t capacity) {
-    std::string text;
-    append_json(text, measurement_of(*result), report_of(*result),
-                one_line ? JsonLayout::one_line : JsonLayout::indented);
-    return give(text, out, capacity);
-}
-
-size_t quorin_report_table(const quorin_result* result, char* out, size_t capacity) {
-    std::string text;
-    append_table(text, measurement_of(*result), report_of(*result));
-    return give(text, out, capacity);
-}
-
-size_t quorin_report_shown(const quorin_result* result, int figure, char* out, size_t capacity) {
-    std::string text;
-    if (valid_figure(figure)) {
-        append_fixed(text, result->figures[figure], figures[figure].decimals);
-    }
-    return give(text, out, capacity);
-}
-
-size_t quorin_report_note(const quorin_result* result, int figure, char* out, size_t capacity) {
-    std::string text;
-    if (valid_figure(figure)) {
-        text = mark_note(report_of(*result), static_cast<std::size_t>(figure),
-                         measurement_of(*result));
-    }
-    return give(text, out, capacity);
-}
-
-int quorin_report_members(const quorin_result* result, quorin_member* members) {
-    const ReportObject object = report_object(measurement_of(*result), report_of(*result));
-    int count = 0;
-    const auto add = [&](int part, const Member& member) {
-        if (member.kind != MemberKind::absent) {
-            members[count++] = {part, c_text(member.key), static_cast<int>(member.kind),
-                                member.number,
-                                member.kind == MemberKind::text ? c_text(member.text) : nullptr};
-        }
-    };
-    for (const Member& member : object.input) {
-        add(QUORIN_PART_INPUT, member);
-    }
-    for (const Member& member : object.figures) {
-        add(QUORIN_PART_FIGURE, member);
-    }
-    add(QUORIN_PART_NOTE, object.impedance_note);
-    for (const Member& member : object.notes) {
-        add(QUORIN_PART_NOTE, member);
-    }
-    return count;
-}
-
-const char* quorin_part_key(int part) {
-    switch (part) {
-        case QUORIN_PART_INPUT:
-            return c_text(ReportObject::input_key);
-        case QUORIN_PART_FIGURE:
-            return "";
-        case QUORIN_PART_NOTE:
-            return c_text(ReportObject::notes_key);
-        default:
-            return nullptr;
-    }
 }
 
 const char* quorin_figure_key(int figure) {

@@ -1,6 +1,8 @@
 #include "shortest.hpp"
 
-#include "double_text.hpp"
+#if !QUORIN_TO_CHARS_FMT
+#include "double_text.hpp"  // std::to_chars
+#endif
 
 #include <charconv>
 #include <cstdint>
@@ -8,6 +10,12 @@
 
 #if QUORIN_HAVE_DRAGONBOX
 #define FMT_HEADER_ONLY
+// Dragonbox's checks of its own invariants stop the program where they
+// fail, in a build with assertions too, without {fmt}'s message through
+// stdio and std::terminate (which are the C++ runtime's).
+#ifndef FMT_ASSERT
+#define FMT_ASSERT(condition, message) ((condition) ? static_cast<void>(0) : __builtin_trap())
+#endif
 #include <fmt/format.h>
 // The digits come from fmt::detail::dragonbox::to_decimal, which is {fmt}'s
 // own, not its public API: that gives the same digits only in {fmt}'s

@@ -1,0 +1,87 @@
+/* The report core's bare part linked into a C program by the C compiler,
+ * with no C++ runtime library: it links, and reads, refuses and reports as
+ * every host does (the numbers in its messages, text with a decimal comma,
+ * a number too small for a double). */
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "quorin_report.h"
+
+static int failures = 0;
+
+static void check(int ok, const char* what) {
+    if (!ok) {
+        printf("FAILED: %s\n", what);
+        failures++;
+    }
+}
+
+static uint64_t bits(double x) {
+    uint64_t b;
+    memcpy(&b, &x, sizeof b);
+    return b;
+}
+
+static void person(quorin_request* r, const char* weight) {
+    quorin_request_init(r);
+    quorin_set_text(r, QUORIN_SEX, "male", 4);
+    quorin_set_number(r, QUORIN_AGE, 30);
+    quorin_set_number(r, QUORIN_HEIGHT_CM, 175);
+    quorin_set_text(r, QUORIN_WEIGHT_KG, weight, strlen(weight));
+    quorin_set_number(r, QUORIN_IMPEDANCE_OHM, 500);
+}
+
+/* One refusal of the weight, with this message. */
+static void refused(const quorin_request* r, int reason, const char* message) {
+    quorin_result result;
+    check(quorin_report_run(r, &result) == 0 && result.refusal_count == 1 &&
+              result.refusals[0].field == QUORIN_WEIGHT_KG && result.refusals[0].reason == reason,
+          message);
+    if (result.refusal_count == 1 && strcmp(result.refusals[0].message, message) != 0) {
+        printf("FAILED: got \"%s\", not \"%s\"\n", result.refusals[0].message, message);
+        failures++;
+    }
+}
+
+int main(void) {
+    quorin_request request;
+    quorin_result result;
+
+    /* The report cases' sample person, to the bit. */
+    person(&request, "70");
+    check(quorin_report_run(&request, &result) == 1, "the sample person is accepted");
+    check(bits(result.figures[2]) == bits(strtod("17.7125716109557", NULL)), "body fat rate");
+    check(bits(result.figures[3]) == bits(strtod("12.39880012766899", NULL)), "fat mass");
+    check(result.marks[2] == QUORIN_MARK_NONE, "body fat rate unmarked");
+
+    /* A decimal comma, where the request allows it. */
+    person(&request, "70,5");
+    request.decimal_comma = 1;
+    check(quorin_report_run(&request, &result) == 1 && bits(result.weight_kg) == bits(70.5),
+          "70,5 with decimal commas is 70.5");
+    person(&request, "70,5");
+    refused(&request, QUORIN_DECIMAL_COMMA,
+            "weight_kg: '70,5' has a decimal comma; write a decimal point");
+
+    person(&request, "1e-400");
+    refused(&request, QUORIN_UNDERFLOW,
+            "weight_kg: '1e-400' underflows: it is too close to zero for a double");
+    /* Numbers in the messages: a whole one beyond 2^53 in all its digits,
+     * one in exponent form, and a range. */
+    person(&request, "");
+    quorin_set_number(&request, QUORIN_WEIGHT_KG, 1152921504606846976.0); /* 2^60 */
+    refused(&request, QUORIN_OUT_OF_RANGE,
+            "weight_kg: 1152921504606846976 is out of range (accepted: 1 to 700 kg)");
+    quorin_set_number(&request, QUORIN_WEIGHT_KG, 1e300);
+    refused(&request, QUORIN_OUT_OF_RANGE,
+            "weight_kg: 1e+300 is out of range (accepted: 1 to 700 kg)");
+    quorin_set_text(&request, QUORIN_WEIGHT_KG, "70\xc2\xa0kg", 6);
+    refused(&request, QUORIN_NOT_A_NUMBER, "weight_kg: '70<no-break space>kg' is not a number");
+
+    if (failures == 0) {
+        printf("the bare report core, linked without a C++ runtime: every check holds\n");
+    }
+    return failures == 0 ? 0 : 1;
+}
