@@ -72,8 +72,9 @@ def run_page(page, scratch):
             if absent:
                 return f"{page} block {n} and after: {', '.join(absent)} not installed"
             if ">>> " in text:
-                runner.run(parser.get_doctest(text, namespace, f"{page} block {n}", page, 0),
-                           clear_globs=False)
+                test = parser.get_doctest(text, namespace, f"{page} block {n}", page, 0)
+                test.globs = namespace  # (a doctest's own are a copy): what it defines stays
+                runner.run(test, clear_globs=False)
                 assert runner.summarize(verbose=False).failed == 0, f"{page} block {n}"
             else:
                 exec(compile(text, f"{page} block {n}", "exec"), namespace)
