@@ -170,22 +170,7 @@ public final class Report {
         int[] kinds = new int[FIELDS];
         double[] numbers = new double[FIELDS];
         byte[][] texts = new byte[FIELDS][];
-        for (int f = 0; f < FIELDS; f++) {
-            Object v = values[f];
-            if (v instanceof String) {
-                kinds[f] = KIND_TEXT;
-                texts[f] = bytes((String) v);
-            } else if (v instanceof Boolean) {
-                kinds[f] = KIND_BOOLEAN;
-                numbers[f] = (Boolean) v ? 1 : 0;
-            } else if (v instanceof Number) {
-                kinds[f] = KIND_NUMBER;
-                numbers[f] = ((Number) v).doubleValue();
-            } else if (v != null) {
-                kinds[f] = KIND_TEXT;
-                texts[f] = bytes(v.toString());
-            }
-        }
+        marshal(values, kinds, numbers, texts);
         double[] figureValues = new double[FIGURES_MAX];
         int[] markCodes = new int[FIGURES_MAX];
         double[] inputs = new double[FIELDS];
@@ -213,6 +198,26 @@ public final class Report {
             throw new ReportRefusedException(refusals);
         }
         return new Report(inputs, figureValues, markCodes, new String(answer[0], StandardCharsets.UTF_8));
+    }
+
+    /** Each input's kind, number and text, as the core takes them (see {@link #of}). */
+    static void marshal(Object[] values, int[] kinds, double[] numbers, byte[][] texts) {
+        for (int f = 0; f < FIELDS; f++) {
+            Object v = values[f];
+            if (v instanceof String) {
+                kinds[f] = KIND_TEXT;
+                texts[f] = bytes((String) v);
+            } else if (v instanceof Boolean) {
+                kinds[f] = KIND_BOOLEAN;
+                numbers[f] = (Boolean) v ? 1 : 0;
+            } else if (v instanceof Number) {
+                kinds[f] = KIND_NUMBER;
+                numbers[f] = ((Number) v).doubleValue();
+            } else if (v != null) {
+                kinds[f] = KIND_TEXT;
+                texts[f] = bytes(v.toString());
+            }
+        }
     }
 
     /**
@@ -245,6 +250,16 @@ public final class Report {
     }
 
     private static native String describe();
+
+    /**
+     * The reports of count rows at once (ReportColumns' block): the shared
+     * inputs as run takes them, and for each field whose bit is set in
+     * columns, row i's number at numbers[field * count + i]. Fills, for an
+     * accepted row, figures[k * count + i] and marks[k * count + i], and
+     * accepted[i]; returns -1 when the JVM threw (out of memory), else 0.
+     */
+    static native int runRows(int count, int columns, double[] rows, int[] kinds, double[] numbers, byte[][] texts,
+            double[] figures, byte[] marks, boolean[] accepted);
 
     private static native int run(int[] kinds, double[] numbers, byte[][] texts, double[] figures, int[] marks,
             double[] inputs, byte[][] answer);

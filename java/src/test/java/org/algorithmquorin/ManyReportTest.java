@@ -82,6 +82,31 @@ class ManyReportTest {
         assertArrayEquals(new boolean[] {true}, one.accepted());
     }
 
+    /** Numeric columns over several blocks and a part of one, accepted and refused rows mixed. */
+    @Test
+    void numericColumnsOverSeveralBlocks() {
+        int n = 2 * ReportColumns.BLOCK + 5;
+        int[] sex = new int[n];
+        double[] age = new double[n];
+        int[] heightCm = new int[n];
+        double[] weight = new double[n];
+        long[] impedance = new long[n];
+        for (int i = 0; i < n; i++) {
+            sex[i] = 1 + i % 2;
+            age[i] = i % 97 == 0 ? 30.5 : 5 + i % 90;      // not whole, now and then
+            heightCm[i] = 120 + i % 90;
+            weight[i] = i % 101 == 0 ? Double.NaN : 20.0 + i % 150;
+            impedance[i] = 200 + i % 700;
+        }
+        ReportColumns result = Quorin.many.report(sex, age, heightCm, weight, impedance, 73.2);
+        assertEquals(n, result.length());
+        for (int i = 0; i < n; i++) {
+            assertRow(result, i, new Object[] {sex[i], age[i], heightCm[i], weight[i], impedance[i], 73.2});
+        }
+        assertTrue(result.refused().size() > 100 && result.refused().size() < n / 2, result.refused().size()
+                + " refused rows");
+    }
+
     @Test
     void columnsOfOtherLengthsAreRefusedByName() {
         IllegalArgumentException e = assertThrows(IllegalArgumentException.class,
