@@ -1,14 +1,14 @@
 /*
- * What keeps the desktop Linux JNI library loadable on an older glibc than
- * the one it is built on. The C++ runtime linked in statically (for the
- * report core) refers to a few C library symbols under versions newer than
- * the floor docs/java.md states: the unwinder's _dl_find_object (2.35),
- * libstdc++'s __libc_single_threaded flag (2.32), and pthread_once and
- * __pthread_key_create under the version they got when libpthread moved
- * into libc (2.34). The link renames those references (--wrap) to the
- * definitions here, which use only what every glibc since the floor has:
- * dl_iterate_phdr, and the two pthread functions under their first version.
- * Built for the jar's glibc platforms only.
+ * What keeps a Linux binary loadable on an older glibc than the one it is
+ * built on (cmake/GlibcFloor.cmake). The C++ runtime linked in statically
+ * refers to a few C library symbols under versions newer than the floor:
+ * the unwinder's _dl_find_object (2.35), libstdc++'s __libc_single_threaded
+ * flag (2.32), and pthread_once and __pthread_key_create under the version
+ * they got when libpthread moved into libc (2.34). The link renames those
+ * references (--wrap) to the definitions here, which use only what every
+ * glibc since the floor has: dl_iterate_phdr, and the two pthread
+ * functions under their first version. (A program's start-up call is in
+ * glibc_floor_program.c.)
  */
 #ifndef _GNU_SOURCE
 #define _GNU_SOURCE
@@ -28,7 +28,7 @@
 #endif
 
 /* libstdc++ skips atomic reference counts when this says the process has
- * one thread; a JVM never has, so always no. */
+ * one thread; always no (a JVM never has, quorin's jobs are threads). */
 extern char __wrap___libc_single_threaded;
 char __wrap___libc_single_threaded = 0;
 

@@ -1,8 +1,10 @@
-# A desktop Linux JNI library loads on every glibc since FLOOR: no symbol it
-# needs is of a newer GLIBC_ version (readelf -V: the version needs), and
-# it needs no library but the C library's (libc.so.6, libm.so.6 and the
-# loader), the C++ runtime being linked in.
-#   cmake -DREADELF=readelf -DLIBRARY=<.so> -DFLOOR=2.18 -P check_glibc_floor.cmake
+# A Linux binary (a JNI library, the tarballs' quorin and SQLite extension)
+# loads on every glibc since FLOOR: no symbol it needs is of a newer GLIBC_
+# version (readelf -V: the version needs), and it needs no library but the
+# C library's (libc.so.6, libm.so.6, libpthread.so.0 and the loader) and
+# those named in ALSO_NEEDED, the C++ runtime being linked in.
+#   cmake -DREADELF=readelf -DLIBRARY=<.so or program> -DFLOOR=2.18
+#         [-DALSO_NEEDED=<names>] -P check_glibc_floor.cmake
 cmake_minimum_required(VERSION 3.25)
 
 execute_process(COMMAND "${READELF}" -V -d --wide "${LIBRARY}" OUTPUT_VARIABLE out RESULT_VARIABLE status)
@@ -27,7 +29,8 @@ endforeach()
 string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[[^]]+\\]" needed "${out}")
 foreach(entry IN LISTS needed)
     string(REGEX REPLACE ".*\\[([^]]+)\\]" "\\1" name "${entry}")
-    if(NOT name MATCHES "^(libc\\.so\\.6|libm\\.so\\.6|ld-linux[-a-z0-9_]*\\.so\\.[0-9]+)$")
+    if(NOT name MATCHES "^(libc\\.so\\.6|libm\\.so\\.6|libpthread\\.so\\.0|ld-linux[-a-z0-9_]*\\.so\\.[0-9]+)$"
+       AND NOT name IN_LIST ALSO_NEEDED)
         list(APPEND problems "needs ${name}")
     endif()
 endforeach()
