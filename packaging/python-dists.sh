@@ -18,7 +18,12 @@ out=$(realpath -m "$1")
 work=$(realpath -m "$2")
 version="$(head -n 1 VERSION)"
 mkdir -p "$out" "$work"
-export PIP_CONSTRAINT="$root/.ci/python-pins.txt" PIP_DISABLE_PIP_VERSION_CHECK=1
+# pip splits PIP_CONSTRAINT at spaces: the pins are read from a copy in a
+# folder of mktemp's, whatever the checkout's path.
+pins=$(mktemp -d)
+trap 'rm -rf "$pins"' EXIT
+cp .ci/python-pins.txt "$pins/python-pins.txt"
+export PIP_CONSTRAINT="$pins/python-pins.txt" PIP_DISABLE_PIP_VERSION_CHECK=1
 
 # <minor>: the wheel for that CPython. Its build environment (build,
 # scikit-build-core and numpy 2) is a virtual environment of its own, made

@@ -15,20 +15,28 @@
 #   algorithm-quorin-<version>-drop-in.tar.gz       the formulas and the self-check as
 #                                                   source (drop-in/assemble.cmake)
 #   algorithm-quorin-<version>-source.tar.gz        git archive of the commit
+#   algorithm-quorin-<version>.spdx.json            SPDX 2.3 bill of materials of the files
+#                                                   above (packaging/sbom.py)
 #   SHA256SUMS                                      sha256sum of every file above
 #
 #   packaging/release-set.sh <output folder> [<work folder>]
 #
 # Every build is a fresh configuration under the work folder (default
 # build/release) with tests, examples and benchmarks off. The same commit
-# gives the same bytes in any folder: times are the commit's
-# (SOURCE_DATE_EPOCH), zip's local time is UTC, no build path is kept.
+# gives the same bytes in any folder, any path (spaces too) and under any
+# umask: times are the commit's (SOURCE_DATE_EPOCH), zip's local time is
+# UTC, no build path is kept, archived modes are set, not taken from the
+# checkout. The output and work folders are emptied only when this script
+# made them (a release set: its files are those SHA256SUMS lists; a work
+# folder: the default one, or one holding .release-set-work); any other
+# folder that is not empty is refused.
 # The Python wheels are built with the backend and numpy from PyPI, at the
 # versions of .ci/python-pins.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(realpath -m "$1")
 work=$(realpath -m "${2:-build/release}")
+work_named=${2:-}
 jobs="${QUORIN_JOBS:-$(nproc)}"
 [ "$jobs" -gt 8 ] && jobs=8
 
@@ -38,8 +46,29 @@ umask 022
 version="$(head -n 1 VERSION)"
 only=(-DQUORIN_BUILD_TESTS=OFF -DQUORIN_BUILD_EXAMPLES=OFF -DQUORIN_BUILD_BENCHMARKS=OFF
       -DQUORIN_BUILD_PYTHON=OFF)
+# A folder this script may empty: missing, empty, or made by it before.
+ours() {
+    local folder=$1 kind=$2
+    [ ! -e "$folder" ] && return 0
+    [ -d "$folder" ] || return 1
+    [ -z "$(ls -A "$folder")" ] && return 0
+    if [ "$kind" = work ]; then
+        [ -f "$folder/.release-set-work" ] || [ -z "$work_named" ]
+    else
+        [ -f "$folder/SHA256SUMS" ] &&
+            diff -q <(cd "$folder" && find . -mindepth 1 ! -name SHA256SUMS -printf '%P\n' | LC_ALL=C sort) \
+                <(sed 's/^[0-9a-f]*  //' "$folder/SHA256SUMS" | LC_ALL=C sort) >/dev/null
+    fi
+}
+for folder in "$out:output" "$work:work"; do
+    if ! ours "${folder%:*}" "${folder##*:}"; then
+        echo "release-set.sh: ${folder%:*} is not empty and is no ${folder##*:} folder of this script's; name another" >&2
+        exit 2
+    fi
+done
 rm -rf "$out" "$work"
 mkdir -p "$out" "$work"
+touch "$work/.release-set-work"
 
 # <preset> [cmake arguments...]: configure, build, and cpack into the set.
 package() {
@@ -54,8 +83,10 @@ package() {
 
 # The native build first: its quorin writes the man page the cross
 # tarball installs.
-package default
-package arm64 "-DQUORIN_MAN_PAGE=$work/default/tools/quorin/quorin.1"
+# The tarballs' quorin and SQLite extension within the glibc floor
+# (cmake/GlibcFloor.cmake); the .deb links Debian's C++ runtime.
+package default -DQUORIN_GLIBC_FLOOR_BINARIES=ON
+package arm64 -DQUORIN_GLIBC_FLOOR_BINARIES=ON "-DQUORIN_MAN_PAGE=$work/default/tools/quorin/quorin.1"
 package windows-x64
 package deb
 # The PostgreSQL extension's own package, from the same build (sql/postgresql).
@@ -80,11 +111,14 @@ echo "== release set: drop-in"
 drop_in="algorithm-quorin-$version-drop-in"
 cmake -DOUTPUT_DIR="$work/drop-in/$drop_in" -P drop-in/assemble.cmake
 tar -C "$work/drop-in" --format=gnu --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 \
-    --group=0 --numeric-owner --mode=go-w -cf - "$drop_in" | gzip -9 -n >"$out/$drop_in.tar.gz"
+    --group=0 --numeric-owner --mode=u=rwX,go=rX -cf - "$drop_in" | gzip -9 -n >"$out/$drop_in.tar.gz"
 
 echo "== release set: source archive"
 git archive --format=tar.gz --prefix="algorithm-quorin-$version/" \
     -o "$out/algorithm-quorin-$version-source.tar.gz" HEAD
+
+echo "== release set: SBOM"
+/usr/bin/python3 -B packaging/sbom.py "$out" "$version" "$out/algorithm-quorin-$version.spdx.json"
 
 (cd "$out" && find . -type f ! -name SHA256SUMS -printf '%P\n' | LC_ALL=C sort \
     | xargs sha256sum -- > SHA256SUMS)

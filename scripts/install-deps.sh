@@ -55,6 +55,8 @@ matrix_packages=(
     # The packages: Debian's checker, and lld to link a host against the
     # zip's Visual Studio import library (llvm gives llvm-dlltool).
     lintian lld
+    # A chroot of an older Debian, where the tarball's quorin must run.
+    debootstrap
 )
 # The jar and the Android archive: a JDK and Maven, and the soft-float ARM
 # toolchain whose libgcc and C library the armeabi-v7a library links and

@@ -54,7 +54,7 @@ set(CMAKE_CXX_COMPILER_TARGET ${_quorin_triple}${QUORIN_ANDROID_API})
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
 get_filename_component(_quorin_freestanding "${CMAKE_CURRENT_LIST_DIR}/../../java/android/freestanding" ABSOLUTE)
-set(_quorin_common "${_quorin_cpu_flags} -ffreestanding -nostdlibinc -isystem ${_quorin_freestanding} -fPIC -fno-exceptions -fno-unwind-tables -fno-asynchronous-unwind-tables")
+set(_quorin_common "${_quorin_cpu_flags} -ffreestanding -nostdlibinc -isystem \"${_quorin_freestanding}\" -fPIC -fno-exceptions -fno-unwind-tables -fno-asynchronous-unwind-tables")
 set(CMAKE_C_FLAGS_INIT "${_quorin_common}")
 set(CMAKE_CXX_FLAGS_INIT "${_quorin_common} -nostdinc++ -fno-rtti")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT

@@ -9,8 +9,12 @@
 #    /usr/bin, the copyright and changelog;
 #  - Depends (from dpkg-shlibdeps) names the C and C++ runtimes, versioned,
 #    and not the package itself.
+# A tarball given GLIBC_FLOOR is checked against it too: its quorin and
+# SQLite extension need no glibc symbol version above it and no library but
+# the C library's and (quorin) the formulas' (readelf -V).
 #   cmake -DPACKAGE=<file.deb|file.tar.gz> -DWORK_DIR=<dir> -DQUORIN=<build's quorin>
-#         [-DMULTIARCH=<x86_64-linux-gnu>] [-DEMULATOR=<qemu...>] -P check_linux_package.cmake
+#         [-DMULTIARCH=<x86_64-linux-gnu>] [-DEMULATOR=<qemu...>] [-DGLIBC_FLOOR=<2.18>]
+#         -P check_linux_package.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/package_checks.cmake)
 
@@ -63,7 +67,8 @@ else()
     set(libdir "lib")
     # The man page in every tarball: a cross build installs the native one.
     # The SQLite extension beside the library (sql/sqlite).
-    set(docs "share/man/man1/quorin\\.1" "lib/algorithm_quorin_sqlite\\.so")
+    set(docs "share/man/man1/quorin\\.1" "lib/algorithm_quorin_sqlite\\.so"
+             "share/doc/algorithm-quorin/copyright")
     # The DuckDB extension where it was built (x86-64, sql/duckdb).
     set(pages "lib/algorithm_quorin\\.duckdb_extension")
     # quorin finds the library beside its own folder (its rpath).
@@ -105,4 +110,14 @@ if(NOT PACKAGE MATCHES "\\.deb$" AND NOT EMULATOR AND SQLITE3)
         message(FATAL_ERROR "the tarball's SQLite extension gave '${run_output}'")
     endif()
     message(STATUS "  its SQLite extension loads and gives the sample person's figures")
+endif()
+
+if(GLIBC_FLOOR AND NOT PACKAGE MATCHES "\\.deb$")
+    set(floor_check "${CMAKE_CURRENT_LIST_DIR}/../../cmake/glibc-floor/check_glibc_floor.cmake")
+    run("${CMAKE_COMMAND}" -DREADELF=readelf "-DLIBRARY=${root}/bin/quorin" -DFLOOR=${GLIBC_FLOOR}
+        -DALSO_NEEDED=${library} -P "${floor_check}")
+    message(STATUS "  ${run_output}")
+    run("${CMAKE_COMMAND}" -DREADELF=readelf "-DLIBRARY=${root}/lib/algorithm_quorin_sqlite.so"
+        -DFLOOR=${GLIBC_FLOOR} -P "${floor_check}")
+    message(STATUS "  ${run_output}")
 endif()

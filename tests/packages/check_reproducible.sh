@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the whole release set (packaging/release-set.sh) twice from one
-# commit, in two fresh clones whose folders differ in name and length, and
-# fails unless both sets hold the same files with the same bytes, archives
-# included; then keeps the first set in <output folder>. The library with
+# commit, in two fresh clones whose folders differ in name and length, the
+# second under umask 077 in a path with a space in it, and fails unless
+# both sets hold the same files with the same bytes, archives included;
+# then keeps the first set in <output folder>. The library with
 # debug information (preset gcc-debug), where file names are kept, must
 # also come out the same in both.
 #
@@ -14,13 +15,20 @@ output=$(realpath -m "$3")
 commit=$(git -C "$repository" rev-parse "${4:-HEAD}")
 
 rm -rf "$work"
-# Different lengths, so that a kept path would also shift the bytes after it.
-clones=("$work/a" "$work/second-clone/of-the-same-commit")
-for clone in "${clones[@]}"; do
-    git clone --quiet --no-checkout "$repository" "$clone"
-    git -C "$clone" checkout --quiet --detach "$commit"
-    echo "== release set of ${commit:0:12} in $clone"
-    "$clone/packaging/release-set.sh" "$clone/release-set"
+# Different lengths, so that a kept path would also shift the bytes after it;
+# the second checkout's files are private (umask 077), so that a mode taken
+# from the checkout would show.
+clones=("$work/a" "$work/second clone/of-the-same-commit")
+masks=(022 077)
+for i in 0 1; do
+    clone=${clones[$i]}
+    (
+        umask "${masks[$i]}"
+        git clone --quiet --no-checkout "$repository" "$clone"
+        git -C "$clone" checkout --quiet --detach "$commit"
+        echo "== release set of ${commit:0:12} in $clone, umask ${masks[$i]}"
+        "$clone/packaging/release-set.sh" "$clone/release-set"
+    )
 done
 
 first=${clones[0]}/release-set
@@ -57,4 +65,4 @@ mkdir -p "$(dirname "$output")"
 mv "$first" "$output"
 # The first clone's builds stay for the checks of the set: their quorin
 # prints the report an unpacked package must print.
-rm -rf "$work/second-clone"
+rm -rf "$work/second clone"
