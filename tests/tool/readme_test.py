@@ -46,7 +46,7 @@ RUN_BY_PACKAGE = {"python": {"README.md", os.path.join("docs", "python.md")}, "j
 # Programs a command may start that are no file of the tree or the build.
 SYSTEM = {"cmake", "ctest", "node", "npm", "npx", "python3", "/usr/bin/python3", "java", "javac", "mvn", "cc",
           "gcc", "clang", "apt", "apt-get", "sha256sum", "pkg-config", "psql", "sqlite3", "cat", "cp", "mkdir",
-          "ls", "cd", "export", "git", "time", "/usr/bin/time", "env", "head", "tail", "wasm-ld", "emcc"}
+          "ls", "cd", "export", "git", "time", "/usr/bin/time", "env", "head", "tail", "wasm-ld", "emcc", "conan"}
 # A Python or pip of a virtual environment (~/venv/quorin/bin/pip).
 VENV_PROGRAM = re.compile(r"/(python3?|pip3?)$")
 
