@@ -7,8 +7,7 @@
 #ifndef QUORIN_REPORT_C_FACE_HPP
 #define QUORIN_REPORT_C_FACE_HPP
 
-#include <cstddef>
-#include <string_view>
+#include <stddef.h>
 
 #include "quorin_report.h"
 #include "report.hpp"
@@ -25,7 +24,7 @@ quorin_result result_of(const Measurement& m, const Report* report, bool accepte
 namespace quorin_report::c_face {
 
 // The static NUL-terminated text of a table entry (every one is a literal).
-inline const char* c_text(std::string_view text) { return text.data(); }
+inline const char* c_text(text_view text) { return text.data(); }
 
 // Whether an enum of the C face has the core's value.
 template <typename E>
@@ -33,9 +32,9 @@ constexpr bool same_id(int c, E e) {
     return c == static_cast<int>(e);
 }
 
-inline bool valid_figure(int i) { return i >= 0 && static_cast<std::size_t>(i) < figure_count; }
+inline bool valid_figure(int i) { return i >= 0 && static_cast<size_t>(i) < figure_count; }
 
-inline bool valid_field(int f) { return f >= 0 && static_cast<std::size_t>(f) < field_count; }
+inline bool valid_field(int f) { return f >= 0 && static_cast<size_t>(f) < field_count; }
 
 inline Measurement measurement_of(const quorin_result& r) {
     Measurement m;
@@ -51,7 +50,7 @@ inline Measurement measurement_of(const quorin_result& r) {
 
 inline Report report_of(const quorin_result& r) {
     Report report;
-    for (std::size_t i = 0; i < figure_count; ++i) {
+    for (size_t i = 0; i < figure_count; ++i) {
         report.values[i] = r.figures[i];
         report.marks[i] = static_cast<Mark>(r.marks[i]);
     }

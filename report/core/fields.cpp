@@ -24,15 +24,18 @@ constexpr FieldInfo fields[field_count] = {
 };
 // clang-format on
 
-bool field_of_column(std::string_view name, Field& field) {
+#if !QUORIN_REPORT_NO_TEXT
+bool field_of_column(text_view name, Field& field) {
     for (const FieldInfo& f : fields) {
-        if (name == f.names[static_cast<std::size_t>(Naming::column)] ||
-            name == f.names[static_cast<std::size_t>(Naming::json)]) {
+        if (name == f.names[static_cast<size_t>(Naming::column)] ||
+            name == f.names[static_cast<size_t>(Naming::json)]) {
             field = f.id;
             return true;
         }
     }
     return false;
 }
+
+#endif
 
 }  // namespace quorin_report

@@ -4,8 +4,9 @@
 #ifndef QUORIN_REPORT_FIGURES_HPP
 #define QUORIN_REPORT_FIGURES_HPP
 
-#include <cstddef>
-#include <string_view>
+#include <stddef.h>
+
+#include "text_view.hpp"
 
 namespace quorin_report {
 
@@ -28,26 +29,26 @@ enum class Possible {
     bmi,           // the body-mass index: 5 to 250
 };
 
-inline constexpr std::size_t no_figure = static_cast<std::size_t>(-1);
+inline constexpr size_t no_figure = static_cast<size_t>(-1);
 
 struct Figure {
-    std::string_view key;    // JSON key
-    std::string_view label;  // table label
-    std::string_view unit;
+    text_view key;    // JSON key
+    text_view label;  // table label
+    text_view unit;
     int decimals;  // shown in the table
     bool integer;  // an int export's result
     bool gated;    // the export's default at age <= gate_age
     int gate_age;
     Bound lower[2];
-    std::size_t lower_count;
+    size_t lower_count;
     Bound upper[1];
-    std::size_t upper_count;
-    std::size_t from_rate;  // a mass worked out from this rate (its index): it carries its mark
+    size_t upper_count;
+    size_t from_rate;  // a mass worked out from this rate (its index): it carries its mark
     Possible possible;
     unsigned inputs;  // the inputs it is worked out from, bit (1 << Field)
 };
 
-enum FigureIndex : std::size_t {
+enum FigureIndex : size_t {
     height_m,
     bmi,
     body_fat_rate,

@@ -7,19 +7,38 @@
 #ifndef QUORIN_REPORT_MESSAGE_HPP
 #define QUORIN_REPORT_MESSAGE_HPP
 
-#include <cstddef>
-#include <string_view>
+#include <stddef.h>
+
+#include "text_view.hpp"
 
 namespace quorin_report {
 
+#if QUORIN_REPORT_NO_TEXT
+
+// No text at all: every message is empty, and writing one costs nothing.
 class Message {
 public:
-    static constexpr std::size_t capacity = 512;  // bytes, without the NUL
+    static constexpr size_t capacity = 0;
+
+    Message& operator+=(text_view) { return *this; }
+    Message& operator+=(char) { return *this; }
+    const char* c_str() const { return ""; }
+    const char* data() const { return ""; }
+    size_t size() const { return 0; }
+    bool empty() const { return true; }
+    bool cut() const { return false; }
+};
+
+#else
+
+class Message {
+public:
+    static constexpr size_t capacity = 512;  // bytes, without the NUL
 
     Message() { text_[0] = '\0'; }
-    explicit Message(std::string_view text) { *this += text; }
+    explicit Message(text_view text) { *this += text; }
 
-    Message& operator+=(std::string_view text) {
+    Message& operator+=(text_view text) {
         if (cut_) {
             return *this;
         }
@@ -28,12 +47,12 @@ public:
             return *this;
         }
         // Room for the "..." of a cut text, and no broken character.
-        constexpr std::size_t dots = 3;
-        constexpr std::size_t room = capacity - dots;
+        constexpr size_t dots = 3;
+        constexpr size_t room = capacity - dots;
         const auto continuation = [](char c) {
             return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
         };
-        std::size_t keep = 0;
+        size_t keep = 0;
         if (size_ > room) {
             size_ = room;
             while (size_ > 0 && continuation(text_[size_])) {
@@ -51,19 +70,19 @@ public:
         return *this;
     }
 
-    Message& operator+=(char c) { return *this += std::string_view(&c, 1); }
+    Message& operator+=(char c) { return *this += text_view(&c, 1); }
 
-    std::string_view view() const { return std::string_view(text_, size_); }
-    operator std::string_view() const { return view(); }
+    text_view view() const { return text_view(text_, size_); }
+    operator text_view() const { return view(); }
     const char* c_str() const { return text_; }
     const char* data() const { return text_; }
-    std::size_t size() const { return size_; }
+    size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     bool cut() const { return cut_; }
 
 private:
-    void copy(const char* from, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) {
+    void copy(const char* from, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
             text_[size_ + i] = from[i];
         }
         size_ += n;
@@ -71,9 +90,11 @@ private:
     }
 
     char text_[capacity + 1];  // NUL-terminated; only [0, size_] is written
-    std::size_t size_ = 0;
+    size_t size_ = 0;
     bool cut_ = false;
 };
+
+#endif
 
 }  // namespace quorin_report
 

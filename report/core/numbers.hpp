@@ -4,10 +4,12 @@
 #ifndef QUORIN_REPORT_NUMBERS_HPP
 #define QUORIN_REPORT_NUMBERS_HPP
 
+#if !QUORIN_REPORT_NO_TEXT
 #include <string>
-#include <string_view>
+#endif
 
 #include "message.hpp"
+#include "text_view.hpp"
 
 namespace quorin_report {
 
@@ -19,40 +21,42 @@ enum class ReadError {
 };
 
 // A whole number in the int range, in decimal, with nothing around it.
-ReadError read_int(std::string_view text, int& value);
+ReadError read_int(text_view text, int& value);
 
 // A decimal or exponent double of any length; nan, inf and -inf are
 // accepted. The one place that turns text into a double. point is the
 // decimal point: '.', or ',' for a text written with a decimal comma.
-ReadError read_double(std::string_view text, double& value, char point = '.');
+ReadError read_double(text_view text, double& value, char point = '.');
 
 // The sex code of a word: male or m (1), female or f (2) in any case, or
 // the digits 1 and 2; 0 for anything else.
-int sex_code_of(std::string_view text);
+int sex_code_of(text_view text);
 
 // 'text' in single quotes, with control characters escaped so that a
 // message stays on one line (\x0a), invisible ones named in words so that a
 // person sees what they typed ('68,5<no-break space>kg', '<zero-width
 // space>70'; one without a name as <U+2061>), bytes that are not UTF-8 as
 // \xff, and cut with "..." after 40 characters; appended to out.
-void append_quoted(Message& out, std::string_view text);
+void append_quoted(Message& out, text_view text);
 
+#if !QUORIN_REPORT_NO_TEXT
 // The same as a string, for hosts with a C++ runtime (strings.cpp).
-std::string quoted(std::string_view text);
+std::string quoted(text_view text);
+#endif
 
 // Whether text holds a character that quoted() escapes or names.
-bool has_hidden_characters(std::string_view text);
+bool has_hidden_characters(text_view text);
 
 // Text without the blanks around it. A blank is a space, a tab, a no-break
 // or other Unicode space (U+00A0, U+2000 to U+200A, U+202F, U+205F,
 // U+3000) or a byte-order mark (U+FEFF): the one rule every host's text
 // is read by. A line break is no blank.
-std::string_view without_blanks(std::string_view text);
+text_view without_blanks(text_view text);
 
 // Whether text is well-formed UTF-8: no stray continuation byte, no
 // overlong form, no surrogate (a lone surrogate a host passed on as its
 // bytes), nothing above U+10FFFF.
-bool is_utf8(std::string_view text);
+bool is_utf8(text_view text);
 
 }  // namespace quorin_report
 

@@ -3,9 +3,6 @@
 // C++ runtime; the text of a report is quorin_report_text.cpp's.
 #include "quorin_report.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "c_face.hpp"
 #include "report.hpp"
 
@@ -15,6 +12,50 @@ using namespace quorin_report;
 using quorin_report::c_face::c_text;
 using quorin_report::c_face::valid_field;
 using quorin_report::c_face::valid_figure;
+
+Request request_of(const quorin_request& request) {
+    Request r;
+    for (size_t i = 0; i < field_count; ++i) {
+        const quorin_label& label = request.labels[i];
+        if (label.text != nullptr) {
+            r.labels[i] = text_view(label.text, label.length);
+        }
+        const quorin_value& v = request.values[i];
+        if (v.kind == QUORIN_NUMBER) {
+            r.values[i] = Value::of_number(v.number);
+        } else if (v.kind == QUORIN_BOOLEAN) {
+            r.values[i] = Value::of_boolean(v.number != 0.0);
+        } else if (v.kind == QUORIN_TEXT) {
+            r.values[i] = Value::of_text(
+                text_view(v.text == nullptr ? "" : v.text, v.text == nullptr ? 0 : v.length));
+        }
+    }
+    r.naming = request.naming >= 0 && request.naming < static_cast<int>(naming_count)
+                   ? static_cast<Naming>(request.naming)
+                   : Naming::json;
+    r.decimal_comma = request.decimal_comma != 0;
+    r.comma_hint = request.comma_hint != 0;
+    r.nan_absent = request.nan_absent != 0;
+    r.impedance_optional = request.impedance_optional != 0;
+    r.weight_in_pounds = request.weight_in_pounds != 0;
+    return r;
+}
+
+// The refusals' codes, as a quorin_result and a quorin_codes hold them.
+template <typename Result>
+void give_refusals(const Outcome& outcome, Result& out) {
+    const size_t count =
+        outcome.refusals.size() < QUORIN_REFUSAL_MAX ? outcome.refusals.size() : QUORIN_REFUSAL_MAX;
+    out.refusal_count = static_cast<int>(count);
+    for (size_t i = 0; i < count; ++i) {
+        const Refusal& from = outcome.refusals[i];
+        auto& to = out.refusals[i];
+        to.field = static_cast<int>(from.field);
+        to.reason = static_cast<int>(from.reason);
+        to.figure = from.figure == no_figure ? -1 : static_cast<int>(from.figure);
+        to.check = from.check;
+    }
+}
 
 }  // namespace
 
@@ -28,7 +69,7 @@ quorin_result quorin_report::result_of(const Measurement& m, const Report* repor
     out.weight_kg = m.weight_kg;
     out.impedance_ohm = m.impedance_ohm;
     out.hydration_pct = m.hydration_pct;
-    for (std::size_t i = 0; report != nullptr && i < figure_count; ++i) {
+    for (size_t i = 0; report != nullptr && i < figure_count; ++i) {
         out.figures[i] = report->values[i];
         out.marks[i] = static_cast<int>(report->marks[i]);
     }
@@ -104,52 +145,38 @@ void quorin_set_label(quorin_request* request, int field, const char* text, size
 }
 
 int quorin_report_run(const quorin_request* request, quorin_result* result) {
-    Request r;
-    for (std::size_t i = 0; i < field_count; ++i) {
-        const quorin_label& label = request->labels[i];
-        if (label.text != nullptr) {
-            r.labels[i] = std::string_view(label.text, label.length);
-        }
-        const quorin_value& v = request->values[i];
-        if (v.kind == QUORIN_NUMBER) {
-            r.values[i] = Value::of_number(v.number);
-        } else if (v.kind == QUORIN_BOOLEAN) {
-            r.values[i] = Value::of_boolean(v.number != 0.0);
-        } else if (v.kind == QUORIN_TEXT) {
-            r.values[i] = Value::of_text(std::string_view(v.text == nullptr ? "" : v.text,
-                                                          v.text == nullptr ? 0 : v.length));
-        }
-    }
-    r.naming = request->naming >= 0 && request->naming < static_cast<int>(naming_count)
-                   ? static_cast<Naming>(request->naming)
-                   : Naming::json;
-    r.decimal_comma = request->decimal_comma != 0;
-    r.comma_hint = request->comma_hint != 0;
-    r.nan_absent = request->nan_absent != 0;
-    r.impedance_optional = request->impedance_optional != 0;
-    r.weight_in_pounds = request->weight_in_pounds != 0;
-    const Outcome outcome = run(r);
-
+    const Outcome outcome = run(request_of(*request));
     quorin_result& out = *result;
     out = result_of(outcome.measurement, outcome.accepted ? &outcome.report : nullptr,
                     outcome.accepted);
-    const std::size_t count = std::min<std::size_t>(outcome.refusals.size(), QUORIN_REFUSAL_MAX);
-    out.refusal_count = static_cast<int>(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const Refusal& from = outcome.refusals[i];
-        quorin_refusal& to = out.refusals[i];
-        to.field = static_cast<int>(from.field);
-        to.reason = static_cast<int>(from.reason);
-        to.figure = from.figure == no_figure ? -1 : static_cast<int>(from.figure);
-        to.check = from.check;
-        std::size_t length = std::min(from.message.size(), sizeof to.message - 1);
-        while (length > 0 && length < from.message.size() &&
-               (static_cast<unsigned char>(from.message.data()[length]) & 0xc0) == 0x80) {
+    give_refusals(outcome, out);
+    for (int i = 0; i < out.refusal_count; ++i) {
+        const Message& from = outcome.refusals[static_cast<size_t>(i)].message;
+        char* const to = out.refusals[i].message;
+        size_t length = from.size() < QUORIN_MESSAGE_MAX - 1 ? from.size() : QUORIN_MESSAGE_MAX - 1;
+        while (length > 0 && length < from.size() &&
+               (static_cast<unsigned char>(from.data()[length]) & 0xc0) == 0x80) {
             --length;  // never cut inside a UTF-8 character
         }
-        std::memcpy(to.message, from.message.data(), length);
-        to.message[length] = '\0';
+        for (size_t k = 0; k < length; ++k) {
+            to[k] = from.data()[k];
+        }
+        to[length] = '\0';
     }
+    return out.accepted;
+}
+
+int quorin_report_codes(const quorin_request* request, quorin_codes* codes) {
+    const Outcome outcome = run(request_of(*request));
+    quorin_codes& out = *codes;
+    out = quorin_codes{};
+    out.accepted = outcome.accepted ? 1 : 0;
+    out.without_impedance = outcome.without_impedance ? 1 : 0;
+    for (size_t i = 0; outcome.accepted && i < figure_count; ++i) {
+        out.figures[i] = outcome.report.values[i];
+        out.marks[i] = static_cast<int>(outcome.report.marks[i]);
+    }
+    give_refusals(outcome, out);
     return out.accepted;
 }
 

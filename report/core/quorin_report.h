@@ -149,6 +149,26 @@ typedef struct quorin_result {
     quorin_refusal refusals[QUORIN_REFUSAL_MAX];
 } quorin_result;
 
+/* A refusal's codes alone, and a report without any text: what the
+ * firmware archives give (their core reads no text and writes none), and
+ * what a host that needs no message may keep instead of a quorin_result
+ * (about 600 bytes against 7 KB). */
+typedef struct quorin_refusal_code {
+    int field;      /* enum quorin_field: the input, or the first one to check */
+    int reason;     /* enum quorin_reason */
+    int figure;     /* the figure refused (implausible/impossible), else -1 */
+    unsigned check; /* the inputs to check, bit (1 << field) */
+} quorin_refusal_code;
+
+typedef struct quorin_codes {
+    int accepted;                        /* 1: the figures hold; 0: see refusals */
+    int without_impedance;               /* accepted as a weighing: its figures NaN */
+    double figures[QUORIN_FIGURE_COUNT]; /* full precision; an int figure exactly */
+    int marks[QUORIN_FIGURE_COUNT];      /* enum quorin_mark */
+    int refusal_count;
+    quorin_refusal_code refusals[QUORIN_REFUSAL_MAX];
+} quorin_codes;
+
 /* Every input absent, JSON names, no decimal comma. */
 void quorin_request_init(quorin_request* request);
 void quorin_set_number(quorin_request* request, int field, double number);
@@ -160,6 +180,12 @@ void quorin_set_label(quorin_request* request, int field, const char* text, size
 /* Checks the request, runs the chain and fills *result; returns
  * result->accepted. */
 int quorin_report_run(const quorin_request* request, quorin_result* result);
+
+/* The same report without its messages into *codes; returns
+ * codes->accepted. Where the core holds no text (the firmware archives),
+ * quorin_report_run's messages are empty and a text input is refused as
+ * not a number (not a whole number, not a sex): give numbers. */
+int quorin_report_codes(const quorin_request* request, quorin_codes* codes);
 
 /* Text of an accepted result into out[0 .. capacity): the JSON object of
  * quorin report --json (one_line non-zero: on one line, as batch writes

@@ -1,11 +1,12 @@
 #include "report.hpp"
 
-#include <cmath>
-#include <limits>
+#include <math.h>
 
 #include "algorithm-quorin.h"
 #include "numbers.hpp"
+#if !QUORIN_REPORT_NO_TEXT
 #include "shortest.hpp"
+#endif
 
 namespace quorin_report {
 
@@ -71,28 +72,32 @@ Mark own_mark(const Figure& f, double x, const Measurement& m) {
 
 // x as its shortest text ("nan" for a NaN of either sign).
 void append_number(Message& out, double x) {
-    if (std::isnan(x)) {
+#if QUORIN_REPORT_NO_TEXT
+    (void)out;
+    (void)x;
+#else
+    if (isnan(x)) {
         out += "nan";
         return;
     }
     char text[32];
-    out += std::string_view(
-        text, static_cast<std::size_t>(shortest_chars(text, text + sizeof text, x) - text));
+    out += text_view(text, static_cast<size_t>(shortest_chars(text, text + sizeof text, x) - text));
+#endif
 }
 
 // "--height and --weight", "--sex, --age, --height, --weight and --impedance".
 // An input's name in messages: as the user wrote it, or the host's word.
-std::string_view label_of(const Request& request, Field f) {
-    const std::string_view given = request.labels[static_cast<std::size_t>(f)];
+text_view label_of(const Request& request, Field f) {
+    const text_view given = request.labels[static_cast<size_t>(f)];
     return given.empty() ? name_of(f, request.naming) : given;
 }
 
 void append_inputs(Message& out, unsigned check, const Request& request) {
-    std::size_t left = 0;
-    for (std::size_t i = 0; i < field_count; ++i) {
+    size_t left = 0;
+    for (size_t i = 0; i < field_count; ++i) {
         left += (check >> i) & 1u;
     }
-    for (std::size_t i = 0; i < field_count; ++i) {
+    for (size_t i = 0; i < field_count; ++i) {
         if (((check >> i) & 1u) == 0) {
             continue;
         }
@@ -103,7 +108,7 @@ void append_inputs(Message& out, unsigned check, const Request& request) {
 }
 
 Field first_of(unsigned check) {
-    std::size_t i = 0;
+    size_t i = 0;
     while (i + 1 < field_count && ((check >> i) & 1u) == 0) {
         ++i;
     }
@@ -116,7 +121,9 @@ void append_shown(Message& out, const Value& v) {
     if (v.kind == Value::Kind::boolean) {
         out += v.number != 0.0 ? "true" : "false";
     } else if (v.kind == Value::Kind::text) {
+#if !QUORIN_REPORT_NO_TEXT
         append_quoted(out, v.text);
+#endif
     } else {
         append_number(out, v.number);
     }
@@ -140,26 +147,35 @@ public:
     // The number of a ranged input, or false with its refusal made.
     bool number(Field f, double& x) {
         const FieldInfo& r = info(f);
-        const Value& v = request_.values[static_cast<std::size_t>(f)];
+        const Value& v = request_.values[static_cast<size_t>(f)];
         ReadError error = ReadError::none;
         if (v.kind == Value::Kind::boolean) {
             refuse(f, Reason::not_a_number, v) += " is a boolean, not a number";
             return false;
         }
+#if QUORIN_REPORT_NO_TEXT
+        if (v.kind == Value::Kind::text) {  // no text is read here
+            refuse(f, r.integer ? Reason::not_whole : Reason::not_a_number, v);
+            return false;
+        }
+#else
         if (v.kind == Value::Kind::text && !is_utf8(v.text)) {
             refuse(f, r.integer ? Reason::not_whole : Reason::not_a_number, v) +=
                 r.integer ? " is not a whole number: it is not UTF-8 text (a lone surrogate?)"
                           : " is not a number: it is not UTF-8 text (a lone surrogate?)";
             return false;
         }
+#endif
         if (v.kind == Value::Kind::number) {
             x = v.number;
-            if (r.integer && std::isfinite(x) && std::floor(x) != x) {
+            if (r.integer && isfinite(x) && floor(x) != x) {
                 refuse(f, Reason::not_whole, v) += " is not a whole number";
                 return false;
             }
-        } else {
-            const std::string_view text = v.text;
+        }
+#if !QUORIN_REPORT_NO_TEXT
+        else {
+            const text_view text = v.text;
             char point = '.';  // ',' where the text has its decimal comma
             if (text.find(',') != text.npos && (request_.decimal_comma || !r.integer)) {
                 if (!request_.decimal_comma) {
@@ -181,18 +197,18 @@ public:
                 // of floats writes) is that number, as a float value is.
                 double written = 0.0;
                 if (error == ReadError::malformed &&
-                    read_double(text, written, point) == ReadError::none &&
-                    std::isfinite(written)) {
-                    if (std::floor(written) != written) {
+                    read_double(text, written, point) == ReadError::none && isfinite(written)) {
+                    if (floor(written) != written) {
                         refuse(f, Reason::not_whole, v) += " is not a whole number";
                         return false;
                     }
-                    error = std::fabs(written) > 2147483647.0 ? ReadError::out_of_range
-                                                              : ReadError::none;
+                    error =
+                        fabs(written) > 2147483647.0 ? ReadError::out_of_range : ReadError::none;
                     x = written;
                 }
             }
         }
+#endif
         if (f == Field::weight_kg && request_.weight_in_pounds && error == ReadError::none) {
             const double pounds = x;
             x = pounds * kg_per_lb;
@@ -230,12 +246,16 @@ public:
     }
 
     bool sex(int& code) {
-        const Value& v = request_.values[static_cast<std::size_t>(Field::sex)];
+        const Value& v = request_.values[static_cast<size_t>(Field::sex)];
         code = v.kind == Value::Kind::boolean ? 0
-               : v.kind == Value::Kind::text  ? sex_code_of(v.text)
-               : v.number == 1.0              ? 1
-               : v.number == 2.0              ? 2
-                                              : 0;
+#if QUORIN_REPORT_NO_TEXT
+               : v.kind == Value::Kind::text ? 0
+#else
+               : v.kind == Value::Kind::text ? sex_code_of(v.text)
+#endif
+               : v.number == 1.0 ? 1
+               : v.number == 2.0 ? 2
+                                 : 0;
         if (code == 0) {
             refuse(Field::sex, Reason::not_a_sex, v) += " is not male, female, m, f, 1 or 2";
             return false;
@@ -252,7 +272,7 @@ public:
         message += label(f);
     }
 
-    std::string_view label(Field f) const { return label_of(request_, f); }
+    text_view label(Field f) const { return label_of(request_, f); }
 
 private:
     const Request& request_;
@@ -282,11 +302,13 @@ Request as_read(const Request& given) {
     Request request = given;
     for (Value& v : request.values) {
         if (v.kind == Value::Kind::text) {
+#if !QUORIN_REPORT_NO_TEXT
             v.text = without_blanks(v.text);
+#endif
             if (v.text.empty()) {
                 v = Value{};
             }
-        } else if (v.kind == Value::Kind::number && request.nan_absent && std::isnan(v.number)) {
+        } else if (v.kind == Value::Kind::number && request.nan_absent && isnan(v.number)) {
             v = Value{};
         }
     }
@@ -295,7 +317,7 @@ Request as_read(const Request& given) {
 
 }  // namespace
 
-std::string_view mark_name(Mark mark) {
+text_view mark_name(Mark mark) {
     switch (mark) {
         case Mark::age_gate:
             return "age_gate";
@@ -309,12 +331,12 @@ std::string_view mark_name(Mark mark) {
     return "";
 }
 
-std::string_view reason_name(Reason reason) {
-    constexpr std::string_view names[reason_count] = {
+text_view reason_name(Reason reason) {
+    constexpr text_view names[reason_count] = {
         "missing",   "not_a_sex",    "not_a_number",    "not_whole",         "decimal_comma",
         "underflow", "out_of_range", "implausible_bmi", "impossible_figure",
     };
-    return names[static_cast<std::size_t>(reason)];
+    return names[static_cast<size_t>(reason)];
 }
 
 double bound_value(const Bound& b, const Measurement& m) {
@@ -329,8 +351,8 @@ double bound_value(const Bound& b, const Measurement& m) {
     return b.number;
 }
 
-const Bound* bound_met(const Bound* bounds, std::size_t count, double x, const Measurement& m) {
-    for (std::size_t i = 0; i < count; ++i) {
+const Bound* bound_met(const Bound* bounds, size_t count, double x, const Measurement& m) {
+    for (size_t i = 0; i < count; ++i) {
         if (x == bound_value(bounds[i], m)) {
             return &bounds[i];
         }
@@ -341,21 +363,21 @@ const Bound* bound_met(const Bound* bounds, std::size_t count, double x, const M
 Report compute_report(const Measurement& m) {
     Report r;
     run_chain(m, r.values);
-    for (std::size_t i = 0; i < figure_count; ++i) {
+    for (size_t i = 0; i < figure_count; ++i) {
         r.marks[i] = own_mark(figures[i], r.values[i], m);
     }
     if (!m.has_impedance) {
         constexpr unsigned impedance = 1u << static_cast<unsigned>(Field::impedance_ohm);
-        for (std::size_t i = 0; i < figure_count; ++i) {
+        for (size_t i = 0; i < figure_count; ++i) {
             if ((figures[i].inputs & impedance) != 0) {
-                r.values[i] = std::numeric_limits<double>::quiet_NaN();
+                r.values[i] = static_cast<double>(NAN);
                 r.marks[i] = Mark::none;
             }
         }
     }
     // A mass carries the mark of the rate it is worked out from (the rates
     // come before their masses, and carry no mark of another).
-    for (std::size_t i = 0; i < figure_count; ++i) {
+    for (size_t i = 0; i < figure_count; ++i) {
         if (figures[i].from_rate != no_figure && r.marks[i] == Mark::none) {
             r.marks[i] = r.marks[figures[i].from_rate];
         }
@@ -381,7 +403,7 @@ bool read_input(const Request& given, Field field, double& x, Refusal& refusal) 
     const Request request = as_read(given);
     Outcome outcome;
     Reader reader(request, outcome);
-    if (request.values[static_cast<std::size_t>(field)].kind == Value::Kind::absent) {
+    if (request.values[static_cast<size_t>(field)].kind == Value::Kind::absent) {
         reader.missing(field);
     } else if (reader.number(field, x)) {
         return true;
@@ -396,7 +418,7 @@ Outcome run(const Request& given) {
     Reader reader(request, outcome);
     Measurement& m = outcome.measurement;
     for (const FieldInfo& f : fields) {
-        const Value& v = request.values[static_cast<std::size_t>(f.id)];
+        const Value& v = request.values[static_cast<size_t>(f.id)];
         if (v.kind == Value::Kind::absent) {
             if (f.id == Field::impedance_ohm && request.impedance_optional) {
                 m.has_impedance = false;
@@ -453,9 +475,9 @@ Outcome run(const Request& given) {
         append_inputs(message, check, request);
         return outcome;
     }
-    for (std::size_t i = 0; i < figure_count; ++i) {
+    for (size_t i = 0; i < figure_count; ++i) {
         const Figure& f = figures[i];
-        if (!m.has_impedance && std::isnan(r.values[i])) {
+        if (!m.has_impedance && isnan(r.values[i])) {
             continue;  // not made: it needs the impedance
         }
         // "fat mass comes out at 80.5 kg, more than the weight, which no

@@ -12,9 +12,11 @@
 #ifndef QUORIN_REPORT_REPORT_HPP
 #define QUORIN_REPORT_REPORT_HPP
 
-#include <cstddef>
+#include <stddef.h>
+
+#if !QUORIN_REPORT_NO_TEXT
 #include <string>
-#include <string_view>
+#endif
 
 #include "fields.hpp"
 #include "figures.hpp"
@@ -41,7 +43,7 @@ struct Measurement {
 enum class Mark : unsigned char { none, age_gate, lower_bound, upper_bound };
 
 // "age_gate", "lower_bound", "upper_bound" ("" for none): the JSON words.
-std::string_view mark_name(Mark mark);
+text_view mark_name(Mark mark);
 
 struct Report {
     // Each figure as the chain gives it, in figures[] order; an int figure
@@ -63,7 +65,7 @@ double bound_value(const Bound& b, const Measurement& m);
 
 // The first of bounds[0 .. count) that x equals for measurement m, or
 // nullptr: what marks a figure, and what its note names.
-const Bound* bound_met(const Bound* bounds, std::size_t count, double x, const Measurement& m);
+const Bound* bound_met(const Bound* bounds, size_t count, double x, const Measurement& m);
 
 // One input as a host has it: what the host was given, as it was given
 // (a host's boolean as a boolean), for the core alone to decide. A text is
@@ -73,10 +75,10 @@ struct Value {
     enum class Kind : unsigned char { absent, number, text, boolean };
     Kind kind = Kind::absent;
     double number = 0.0;  // a boolean: 1 or 0
-    std::string_view text;
+    text_view text;
 
     static Value of_number(double x) { return {Kind::number, x, {}}; }
-    static Value of_text(std::string_view t) { return {Kind::text, 0.0, t}; }
+    static Value of_text(text_view t) { return {Kind::text, 0.0, t}; }
     static Value of_boolean(bool b) { return {Kind::boolean, b ? 1.0 : 0.0, {}}; }
 };
 
@@ -85,7 +87,7 @@ struct Request {
     Naming naming = Naming::json;  // how messages name the inputs
     // An input's name as the user wrote it (a CSV header's "Weight_KG"),
     // in place of the naming's; empty: the naming's.
-    std::string_view labels[field_count];
+    text_view labels[field_count];
     bool decimal_comma = false;  // "70,5" in a text is 70.5
     bool comma_hint = false;     // a refused comma suggests --decimal-comma
     // An absent hydration: the default, or what the host was told.
@@ -113,28 +115,28 @@ enum class Reason : unsigned char {
     implausible_bmi,    // the body-mass index of height and weight is outside 5 to 250
     impossible_figure,  // a figure no person can have (a negative metabolic rate, ...)
 };
-inline constexpr std::size_t reason_count = 9;
+inline constexpr size_t reason_count = 9;
 
 // "missing", "not_a_sex", ...: the machine-readable word of a reason.
-std::string_view reason_name(Reason reason);
+text_view reason_name(Reason reason);
 
 struct Refusal {
     Field field = Field::sex;  // the input read, or the first one to check
     Reason reason = Reason::missing;
-    std::size_t figure = no_figure;  // the figure refused, or no_figure
-    unsigned check = 0;              // the inputs to check, bit (1 << Field)
-    Message message;                 // "--age: '-1' is out of range (accepted: ...)"
+    size_t figure = no_figure;  // the figure refused, or no_figure
+    unsigned check = 0;         // the inputs to check, bit (1 << Field)
+    Message message;            // "--age: '-1' is out of range (accepted: ...)"
 };
 
 // At most one refusal for each input and then one for each figure (the
 // body-mass index's stands alone): the refusals of one run, in place.
-inline constexpr std::size_t refusal_max = field_count + figure_count;
+inline constexpr size_t refusal_max = field_count + figure_count;
 
 class Refusals {
 public:
     // A new refusal at the end, its message empty; there is always room,
     // as run() makes no more than refusal_max.
-    Refusal& add(Field field, Reason reason, std::size_t figure, unsigned check) {
+    Refusal& add(Field field, Reason reason, size_t figure, unsigned check) {
         Refusal& r = items_[count_ < refusal_max ? count_++ : refusal_max - 1];
         r.field = field;
         r.reason = reason;
@@ -146,14 +148,14 @@ public:
 
     const Refusal* begin() const { return items_; }
     const Refusal* end() const { return items_ + count_; }
-    std::size_t size() const { return count_; }
+    size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
-    const Refusal& operator[](std::size_t i) const { return items_[i]; }
+    const Refusal& operator[](size_t i) const { return items_[i]; }
     const Refusal& front() const { return items_[0]; }
 
 private:
     Refusal items_[refusal_max];
-    std::size_t count_ = 0;
+    size_t count_ = 0;
 };
 
 struct Outcome {
@@ -173,8 +175,10 @@ bool read_input(const Request& request, Field field, double& x, Refusal& refusal
 // "0 to 150 years, whole numbers", "above 0, at most 100 %", appended.
 void append_range(Message& out, const FieldInfo& f);
 
+#if !QUORIN_REPORT_NO_TEXT
 // The same as a string, for hosts with a C++ runtime (strings.cpp).
 std::string range_text(const FieldInfo& f);
+#endif
 
 }  // namespace quorin_report
 

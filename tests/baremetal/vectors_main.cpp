@@ -24,6 +24,7 @@
 #include "algorithm-quorin.h"
 #include "fpu.hpp"
 #include "semihosting.hpp"
+#include "stack_depth.hpp"
 
 #ifndef QUORIN_VECTOR_FILE
 #error "QUORIN_VECTOR_FILE names the vector file"
@@ -84,38 +85,14 @@ struct MakeIndices<0, I...> {
     using type = Indices<I...>;
 };
 
-// The stack one call takes: the words below the stack pointer are filled
-// with a pattern, the export is called, and the lowest word no longer
-// holding it marks how deep the call went. A fixed frame (ours) holds the
-// call's arguments, so the stack pointer at the call is the one read here.
-constexpr uint32_t stack_pattern = 0x5a17c0deu;
 constexpr uintptr_t stack_window = 1024;  // bytes looked at below the caller
 
-inline uintptr_t stack_pointer() {
-    uintptr_t sp;
-#if defined(__arm__)
-    __asm__ volatile("mov %0, sp" : "=r"(sp));
-#elif defined(__riscv)
-    __asm__ volatile("mv %0, sp" : "=r"(sp));
-#endif
-    return sp;
-}
-
+// The call, and the stack it took (stack_depth.hpp).
 template <typename R, typename... A, unsigned... I>
 R invoke(R (*f)(A...), const Call& call, uintptr_t& depth, Indices<I...>) {
-    const uintptr_t sp = stack_pointer() & ~uintptr_t{3};
-    volatile uint32_t* const bottom = reinterpret_cast<volatile uint32_t*>(sp - stack_window);
-    volatile uint32_t* const top = reinterpret_cast<volatile uint32_t*>(sp);
-    for (volatile uint32_t* word = bottom; word != top; ++word) {
-        *word = stack_pattern;
-    }
-    const R result = f(Kind<A>::of(call.arguments[I])...);
-    volatile uint32_t* word = bottom;
-    while (word != top && *word == stack_pattern) {
-        ++word;
-    }
-    depth = static_cast<uintptr_t>(reinterpret_cast<uintptr_t>(top) -
-                                   reinterpret_cast<uintptr_t>(word));
+    R result{};
+    stack_depth::measure(stack_window, depth,
+                         [&] { result = f(Kind<A>::of(call.arguments[I])...); });
     return result;
 }
 

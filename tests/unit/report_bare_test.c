@@ -80,6 +80,29 @@ int main(void) {
     quorin_set_text(&request, QUORIN_WEIGHT_KG, "70\xc2\xa0kg", 6);
     refused(&request, QUORIN_NOT_A_NUMBER, "weight_kg: '70<no-break space>kg' is not a number");
 
+    /* The report without its messages gives the same codes. */
+    {
+        quorin_codes codes;
+        person(&request, "70");
+        check(quorin_report_run(&request, &result) == 1 &&
+                  quorin_report_codes(&request, &codes) == 1,
+              "the sample person's codes accepted");
+        check(memcmp(codes.figures, result.figures, sizeof codes.figures) == 0 &&
+                  memcmp(codes.marks, result.marks, sizeof codes.marks) == 0,
+              "the same figures and marks");
+        quorin_request_init(&request);
+        quorin_set_number(&request, QUORIN_AGE, -1);
+        quorin_set_number(&request, QUORIN_HEIGHT_CM, 175);
+        check(quorin_report_run(&request, &result) == 0 &&
+                  quorin_report_codes(&request, &codes) == 0 &&
+                  codes.refusal_count == result.refusal_count && codes.refusal_count == 4 &&
+                  codes.refusals[1].field == QUORIN_AGE &&
+                  codes.refusals[1].reason == QUORIN_OUT_OF_RANGE &&
+                  codes.refusals[3].reason == result.refusals[3].reason &&
+                  codes.refusals[3].field == QUORIN_IMPEDANCE_OHM,
+              "the same refusals: sex missing, age out of range, weight and impedance missing");
+    }
+
     if (failures == 0) {
         printf("the bare report core, linked without a C++ runtime: every check holds\n");
     }
