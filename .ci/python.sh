@@ -64,7 +64,9 @@ print(f"  Python {sys.version.split()[0]}, numpy {numpy.__version__}:",
         "$root/python/tests/test_ufuncs.py" "$root/python/tests/test_report_cases.py" "$@")
 }
 
-for wheel in "$dists"/algorithm_quorin-"$version"-cp3*.whl; do
+# <wheel>: the wheel in a virtual environment of its CPython.
+check_wheel() {
+    local wheel=$1 tag minor
     tag=$(basename "$wheel" | cut -d- -f3)
     minor=3.${tag#cp3}
     echo "== python: the $tag wheel"
@@ -89,7 +91,22 @@ for wheel in "$dists"/algorithm_quorin-"$version"-cp3*.whl; do
         PIP_CONSTRAINT= "$work/$tag/bin/pip" install --quiet numpy==1.22.4
         check_installed "$work/$tag"
     fi
+}
+
+# The wheels side by side (most of it is pip's), each one's output shown
+# whole when all are done.
+pids=()
+wheels=("$dists"/algorithm_quorin-"$version"-cp3*.whl)
+for n in "${!wheels[@]}"; do
+    check_wheel "${wheels[$n]}" >"$work/wheel-$n.log" 2>&1 &
+    pids+=($!)
 done
+failed=0
+for n in "${!wheels[@]}"; do
+    wait "${pids[$n]}" || failed=1
+    cat "$work/wheel-$n.log"
+done
+[ "$failed" = 0 ] || { echo "python.sh: a wheel failed its checks" >&2; exit 1; }
 
 echo "== python: the cp311 wheel on Debian's numpy 1.24 and pandas 1.5"
 /usr/bin/python3 -m venv --system-site-packages "$work/debian"
