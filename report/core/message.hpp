@@ -8,6 +8,7 @@
 #define QUORIN_REPORT_MESSAGE_HPP
 
 #include <stddef.h>
+#include <string.h>
 
 #include "text_view.hpp"
 
@@ -81,12 +82,16 @@ public:
     bool cut() const { return cut_; }
 
 private:
+    // The callers leave room for n; the bound is kept here too, so that
+    // no caller's slip (and no compiler's doubt) can write past text_.
     void copy(const char* from, size_t n) {
-        for (size_t i = 0; i < n; ++i) {
-            text_[size_ + i] = from[i];
+        const size_t room = size_ < capacity ? capacity - size_ : 0;
+        if (n > room) {
+            n = room;
         }
+        memcpy(text_ + size_, from, n);
         size_ += n;
-        text_[size_] = '\0';
+        text_[size_ < capacity ? size_ : capacity] = '\0';
     }
 
     char text_[capacity + 1];  // NUL-terminated; only [0, size_] is written

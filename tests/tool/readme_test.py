@@ -93,9 +93,14 @@ def presets(kind):
         return {p["name"] for p in json.load(file).get(kind, [])}
 
 
+def build_folder():
+    """The build the tests run in (the tool is build/<preset>/tools/quorin/quorin)."""
+    return os.path.normpath(os.path.join(os.path.dirname(PATHS.tool), "..", ".."))
+
+
 def build_targets():
     """The targets of the build the tests run in (Ninja's list), or None."""
-    build = os.path.normpath(os.path.join(os.path.dirname(PATHS.tool), "..", ".."))
+    build = build_folder()
     done = subprocess.run(["cmake", "--build", build, "--target", "help"], capture_output=True, text=True,
                           timeout=60)
     if done.returncode != 0:
@@ -147,6 +152,7 @@ class DocsTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.targets = build_targets()
+        cls.build_name = os.path.basename(build_folder())
 
     def test_every_block_is_run_or_says_why_not(self):
         for page in PAGES:
@@ -183,9 +189,13 @@ class DocsTest(unittest.TestCase):
         elif words[:3] == ["cmake", "--build", "--preset"] or words[:2] == ["cmake", "--build"]:
             if words[2] == "--preset":
                 self.assertIn(words[3], presets("buildPresets"))
+                folder = words[3]
             else:
                 self.assertTrue(words[2].startswith("build/"), "a build folder of a preset")
-            if "--target" in words and self.targets is not None:
+                folder = words[2].split("/")[1]
+            # Targets are checked in the build they name: another
+            # configuration may leave a part out (a brief build has no SQL).
+            if "--target" in words and self.targets is not None and folder == self.build_name:
                 for target in words[words.index("--target") + 1:]:
                     if target.startswith("-"):
                         break
