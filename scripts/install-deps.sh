@@ -9,8 +9,8 @@
 #                                    qemu-user, qemu-system, Wine and
 #                                    libc++ that the other configurations use,
 #                                    emscripten, Node.js and chromium for the
-#                                    WebAssembly configuration, and lintian and
-#                                    lld for the packages, a JDK, Maven and the
+#                                    WebAssembly configuration, and lintian,
+#                                    lld and debootstrap for the packages, a JDK, Maven and the
 #                                    soft-float ARM toolchain for the jar and
 #                                    the Android archive
 set -euo pipefail
