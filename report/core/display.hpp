@@ -10,18 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "json.hpp"
 #include "report.hpp"
 
 namespace quorin_report {
-
-// Room enough for the shortest text of any double or int.
-inline constexpr std::size_t shortest_max = 32;
-
-// Writes the shortest text that reads back to the same bits ("17.7125716109557",
-// "60", "1e+100", "-0", "-inf") into [first, last) and returns its end, or
-// nullptr when the room is shorter than shortest_max. A NaN of either sign
-// is "nan". No allocation.
-char* write_shortest(char* first, char* last, double x);
 
 // The same, appended to out.
 void append_shortest(std::string& out, double x);
@@ -43,50 +35,6 @@ void append_fixed(std::string& out, double x, int decimals);
 // empty for Mark::none.
 std::string mark_note(const Report& report, std::size_t i, const Measurement& m);
 
-// The report as an object, the one description every host's form of it
-// follows (the JSON text here, Python's dict, the JavaScript object):
-//   {"input": {"sex": word, "sex_code": 1, "age": ..., ...},
-//    every figure by its key, in figure order,
-//    "notes": {"impedance_ohm": "not_measured", a marked figure's key: its mark, ...}}
-// Each member has a kind: text, a whole number (an int input, an int
-// figure), a number (a double at full precision), or null (a figure not
-// made or not finite, the impedance of a weighing without one, a sex code
-// that is no sex); an absent member is left out.
-enum class MemberKind : unsigned char { absent, null, text, whole, number };
-
-struct Member {
-    std::string_view key;
-    MemberKind kind = MemberKind::absent;
-    double number = 0.0;    // whole and number
-    std::string_view text;  // text
-};
-
-struct ReportObject {
-    static constexpr std::string_view input_key = "input";
-    static constexpr std::string_view notes_key = "notes";
-
-    // "sex" (male or female), "sex_code", then the other inputs in field
-    // order.
-    Member input[field_count + 1];
-    Member figures[figure_count];  // by figure
-    Member impedance_note;         // present for a weighing without an impedance
-    Member notes[figure_count];    // by figure: its mark, present when marked
-};
-
-ReportObject report_object(const Measurement& m, const Report& report);
-
-enum class JsonLayout {
-    indented,  // one key a line, as quorin report --json prints it
-    one_line,  // the whole object on one line (JSON Lines)
-};
-
-// A text member of "input" beside the measurement (a column quorin batch
-// passes through): key and text as UTF-8, escaped as JSON strings.
-struct JsonText {
-    std::string_view key;
-    std::string_view text;
-};
-
 // One JSON object and a newline: report_object(m, report), with 'more'
 // as strings at the end of "input".
 void append_json(std::string& out, const Measurement& m, const Report& report,
@@ -100,8 +48,8 @@ struct JsonFigures {
     bool shown = false;
 };
 
-// The same object written at p, which has room for json_most(more) bytes;
-// returns its end.
+// write_json (json.hpp) with the hosts' containers, and a shown value as
+// append_fixed writes it.
 std::size_t json_most(const std::vector<JsonText>& more, bool shown = false);
 char* write_json(char* p, const Measurement& m, const Report& report, JsonLayout layout,
                  const std::vector<JsonText>& more, const JsonFigures& which = {});

@@ -1,4 +1,4 @@
-// The C face's text of a result: the JSON object, the table, a shown value,
+// The C face's text of a result: the table, a shown value,
 // a mark's note and the report object's members, through display.hpp (which needs the C++ runtime's
 // strings).
 #include <cstring>
@@ -37,13 +37,6 @@ static_assert(QUORIN_MEMBER_MAX ==
               "room for every member");
 
 extern "C" {
-
-size_t quorin_report_json(const quorin_result* result, int one_line, char* out, size_t capacity) {
-    std::string text;
-    append_json(text, measurement_of(*result), report_of(*result),
-                one_line ? JsonLayout::one_line : JsonLayout::indented);
-    return give(text, out, capacity);
-}
 
 size_t quorin_report_table(const quorin_result* result, char* out, size_t capacity) {
     std::string text;
