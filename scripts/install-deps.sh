@@ -60,8 +60,11 @@ matrix_packages=(
 )
 # The jar and the Android archive: a JDK and Maven, and the soft-float ARM
 # toolchain whose libgcc and C library the armeabi-v7a library links and
-# runs with (clang and lld build the Android libraries).
-java_packages=(openjdk-17-jdk-headless maven gcc-arm-linux-gnueabi libc6-dev-armel-cross)
+# runs with (clang and lld build the Android libraries); the report core's
+# C++ headers for the ARM ABIs (libstdc++'s, of the same CPUs), and
+# fast_float, header only.
+java_packages=(openjdk-17-jdk-headless maven gcc-arm-linux-gnueabi libc6-dev-armel-cross
+               libstdc++-12-dev-arm64-cross libstdc++-12-dev-armhf-cross libfast-float-dev)
 # The WebAssembly module, the npm package and the browser test (TypeScript
 # and esbuild come from npm, pinned by js/test/tools). Node.js and npm from
 # Debian only where the machine has none of its own.

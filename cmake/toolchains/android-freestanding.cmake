@@ -1,9 +1,14 @@
 # Android shared libraries with Debian's clang and lld, without the NDK:
 # clang's own *-linux-android<api> targets, freestanding (no bionic or C++
 # library headers: clang's own limits.h and stdint.h, and
-# java/android/freestanding for the math.h of the formulas and the stdio.h
-# of jni.h), linked with -nostdlib against a stub of the system library
-# they call. Set, with -D:
+# java/android/freestanding for the math.h of the formulas, and its c/ for
+# the stdio.h of jni.h), linked with -nostdlib against a stub of the system library
+# they call. The report core's C++ (which needs no C++ runtime library,
+# only header-inline parts of the standard library) is compiled against
+# Debian's libstdc++ and C library headers of the same CPU and data model
+# (_quorin_cxx_headers), and calls nothing but the C library's memory and
+# string functions and libm's floor, which the system's libraries define.
+# Set, with -D:
 #   QUORIN_ANDROID_ABI   arm64-v8a, armeabi-v7a or x86_64
 #   QUORIN_ANDROID_API   the minimum API level (the manifest's minSdk)
 #
@@ -22,10 +27,16 @@ if(QUORIN_ANDROID_ABI STREQUAL "arm64-v8a")
     set(CMAKE_SYSTEM_PROCESSOR aarch64)
     set(_quorin_triple aarch64-linux-android)
     set(_quorin_cpu_flags "")
+    set(_quorin_cxx_headers /usr/aarch64-linux-gnu/include/c++/12
+        /usr/aarch64-linux-gnu/include/c++/12/aarch64-linux-gnu /usr/aarch64-linux-gnu/include)
 elseif(QUORIN_ANDROID_ABI STREQUAL "armeabi-v7a")
     set(CMAKE_SYSTEM_PROCESSOR armv7-a)
     set(_quorin_triple armv7a-linux-androideabi)
     set(_quorin_cpu_flags "-march=armv7-a -mfloat-abi=softfp -mfpu=vfpv3-d16 -mthumb")
+    # (The hard-float toolchain's C++ headers: the same as the soft-float
+    # one's would be, which Debian packages without C++.)
+    set(_quorin_cxx_headers /usr/arm-linux-gnueabihf/include/c++/12
+        /usr/arm-linux-gnueabihf/include/c++/12/arm-linux-gnueabihf /usr/arm-linux-gnueabi/include)
     # The run-time helpers of 32-bit ARM that the code calls (__aeabi_l2d
     # for a 64-bit integer to double), linked in and kept local as the NDK
     # does with its builtins: from the soft-float libgcc of Debian's armel
@@ -41,6 +52,8 @@ elseif(QUORIN_ANDROID_ABI STREQUAL "x86_64")
     set(CMAKE_SYSTEM_PROCESSOR x86_64)
     set(_quorin_triple x86_64-linux-android)
     set(_quorin_cpu_flags "-msse4.2 -mpopcnt")
+    set(_quorin_cxx_headers /usr/include/c++/12 /usr/include/x86_64-linux-gnu/c++/12
+        /usr/include/x86_64-linux-gnu /usr/include)
 else()
     message(FATAL_ERROR "android-freestanding.cmake: QUORIN_ANDROID_ABI '${QUORIN_ANDROID_ABI}' is not arm64-v8a, armeabi-v7a or x86_64")
 endif()
@@ -55,8 +68,17 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
 get_filename_component(_quorin_freestanding "${CMAKE_CURRENT_LIST_DIR}/../../java/android/freestanding" ABSOLUTE)
 set(_quorin_common "${_quorin_cpu_flags} -ffreestanding -nostdlibinc -isystem \"${_quorin_freestanding}\" -fPIC -fno-exceptions -fno-unwind-tables -fno-asynchronous-unwind-tables")
-set(CMAKE_C_FLAGS_INIT "${_quorin_common}")
-set(CMAKE_CXX_FLAGS_INIT "${_quorin_common} -nostdinc++ -fno-rtti")
+# (The C glue's stdio.h and string.h, of jni.h and of the report's glue,
+# for C alone: the report core's C++ takes the C library headers above.)
+set(CMAKE_C_FLAGS_INIT "${_quorin_common} -isystem \"${_quorin_freestanding}/c\"")
+set(_quorin_cxx_include "")
+foreach(_dir IN LISTS _quorin_cxx_headers)
+    if(NOT IS_DIRECTORY "${_dir}")
+        message(FATAL_ERROR "android-freestanding.cmake: no ${_dir} (the report core's C++ headers for ${QUORIN_ANDROID_ABI})")
+    endif()
+    string(APPEND _quorin_cxx_include " -isystem \"${_dir}\"")
+endforeach()
+set(CMAKE_CXX_FLAGS_INIT "${_quorin_common} -nostdinc++ -fno-rtti${_quorin_cxx_include}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT
     "-Wno-unused-command-line-argument -fuse-ld=lld -nostdlib -Wl,--exclude-libs,ALL -Wl,-z,max-page-size=16384 -Wl,--hash-style=both -Wl,--build-id=sha1 -Wl,-z,noexecstack -Wl,-z,relro -Wl,-z,now -Wl,-z,text -Wl,--no-undefined")
 

@@ -8,8 +8,8 @@
 # - every LOAD segment aligned for 16 KB pages (or more);
 # - a GNU hash table and a SysV one (loaders before API 23 read only DT_HASH);
 # - no text relocations, and a non-executable stack;
-# - exports only the Java_org_algorithmquorin_Quorin_* entry points and
-#   NativeLibrary's version.
+# - exports only the Java_org_algorithmquorin_Quorin_* and _Report_* entry
+#   points and NativeLibrary's version, Report's among them.
 cmake_minimum_required(VERSION 3.25)
 
 execute_process(COMMAND ${READELF} --file-header --program-headers --dynamic --dyn-syms --wide ${LIBRARY}
@@ -65,8 +65,11 @@ string(REGEX MATCHALL "\n +[0-9]+: [0-9a-f]+ +[0-9]+ [A-Z]+ +(GLOBAL|WEAK) +[A-Z
 set(entry_points 0)
 foreach(symbol IN LISTS defined)
     string(REGEX REPLACE ".* " "" name "${symbol}")
-    if(name MATCHES "^Java_org_algorithmquorin_Quorin_[A-Za-z]+$")
+    if(name MATCHES "^Java_org_algorithmquorin_(Quorin|Report)_[A-Za-z]+$")
         math(EXPR entry_points "${entry_points} + 1")
+        if(name STREQUAL "Java_org_algorithmquorin_Report_run")
+            set(report ON)
+        endif()
     elseif(name STREQUAL "Java_org_algorithmquorin_NativeLibrary_version")
     else()
         list(APPEND problems "exports ${name}")
@@ -75,9 +78,12 @@ endforeach()
 if(entry_points EQUAL 0)
     list(APPEND problems "exports no entry point")
 endif()
+if(NOT report)
+    list(APPEND problems "exports no Java_org_algorithmquorin_Report_run: no report")
+endif()
 
 if(problems)
     list(JOIN problems "\n  " problems)
     message(FATAL_ERROR "${LIBRARY}:\n  ${problems}")
 endif()
-message(STATUS "${LIBRARY}: ${MACHINE}, ${entry_points} entry points, 16 KB pages, GNU and SysV hash")
+message(STATUS "${LIBRARY}: ${MACHINE}, ${entry_points} entry points with the report's, 16 KB pages, GNU and SysV hash")

@@ -6,5 +6,7 @@
  * loaded, the way the NDK's stub libraries are not.
  */
 double floor(double x);
+double fabs(double x);
 
 double floor(double x) { return x; }
+double fabs(double x) { return x; }

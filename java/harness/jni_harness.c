@@ -7,10 +7,12 @@
  * Windows library under Wine (there with LoadLibrary and GetProcAddress).
  *
  *   jni_harness <library> <vector file>
+ *   jni_harness <library> --report <case file>
  *
  * Bit for bit; any NaN matches any NaN. Lines naming no export (round_to_int
  * in the worked values) are skipped. Prints each mismatch with its line,
- * expected and got in hex, then "N passed, N failed".
+ * expected and got in hex, then "N passed, N failed". With --report, the
+ * cases go through Report's entry point instead (jni_harness_report.c).
  */
 #if defined(_WIN32)
 #include <windows.h>
@@ -23,6 +25,8 @@
 #include <string.h>
 
 #include <jni.h>
+
+#include "jni_harness_report.h"
 
 /* The Android armeabi-v7a libraries pass doubles in core registers (the
    base procedure call standard); so does this harness when built for a
@@ -115,14 +119,27 @@ static void* entry_point(void* library, const char* symbol) { return dlsym(libra
 #endif
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        fprintf(stderr, "usage: %s <library> <vector file>\n", argv[0]);
+    const int report = argc == 4 && strcmp(argv[2], "--report") == 0;
+    if (argc != 3 && !report) {
+        fprintf(stderr, "usage: %s <library> <vector file>|--report <case file>\n", argv[0]);
         return 2;
     }
     void* library = load(argv[1]);
     if (!library) {
         fprintf(stderr, "cannot load %s: %s\n", argv[1], load_error());
         return 1;
+    }
+    if (report) {
+        void* entry = entry_point(library, "Java_org_algorithmquorin_Report_run");
+        FILE* cases = entry ? fopen(argv[3], "r") : NULL;
+        if (!cases) {
+            fprintf(stderr, entry ? "cannot open %s\n" : "%s has no Report.run\n",
+                    entry ? argv[3] : argv[1]);
+            return 1;
+        }
+        int status = run_report_cases(entry, cases);
+        fclose(cases);
+        return status;
     }
     for (int e = 0; e < export_count; e++) {
         char symbol[128];

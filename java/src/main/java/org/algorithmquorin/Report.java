@@ -180,9 +180,7 @@ public final class Report {
             status = run(kinds, numbers, texts, figureValues, markCodes, inputs, answer);
         } catch (UnsatisfiedLinkError e) {
             UnsupportedOperationException unsupported = new UnsupportedOperationException(
-                    NativeLibrary.isAndroid()
-                    ? "the report is not in the Android library (it holds the thirteen functions only)"
-                    : "the native library " + NativeLibrary.loadedFrom() + " has no report: " + e.getMessage());
+                    "the native library " + NativeLibrary.loadedFrom() + " has no report: " + e.getMessage());
             unsupported.initCause(e);
             throw unsupported;
         }
