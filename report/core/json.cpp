@@ -1,7 +1,6 @@
 #include "json.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -42,7 +41,25 @@ QUORIN_INLINE char* put_key(char* p, const char (&separator)[n], std::string_vie
     return put(p, "\": ");
 }
 
-QUORIN_INLINE char* put_int(char* p, int x) { return std::to_chars(p, p + shortest_max, x).ptr; }
+// std::to_chars's text of an int, written here: libc++'s std::to_chars for
+// integers is in its library.
+QUORIN_INLINE char* put_int(char* p, int x) {
+    auto magnitude = static_cast<unsigned>(x);
+    if (x < 0) {
+        *p++ = '-';
+        magnitude = 0u - magnitude;
+    }
+    char digits[10];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    while (n > 0) {
+        *p++ = digits[--n];
+    }
+    return p;
+}
 
 // A JSON string's contents, written at p: quotes, backslashes and control
 // characters escaped, runs of other bytes copied whole. At most six bytes
