@@ -41,24 +41,38 @@ QUORIN_INLINE char* put_key(char* p, const char (&separator)[n], std::string_vie
     return put(p, "\": ");
 }
 
-// std::to_chars's text of an int, written here: libc++'s std::to_chars for
-// integers is in its library.
+// std::to_chars's text of an int, written here (libc++'s std::to_chars
+// for integers is in its library): its length found first, then two
+// digits at a time from the end.
 QUORIN_INLINE char* put_int(char* p, int x) {
+    static constexpr char pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     auto magnitude = static_cast<unsigned>(x);
     if (x < 0) {
         *p++ = '-';
         magnitude = 0u - magnitude;
     }
-    char digits[10];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    while (n > 0) {
-        *p++ = digits[--n];
+    std::size_t length = 1;
+    for (unsigned long long bound = 10; length < 10 && magnitude >= bound; bound *= 10) {
+        ++length;
     }
-    return p;
+    char* const end = p + length;
+    char* q = end;
+    while (magnitude >= 100) {
+        const unsigned pair = magnitude % 100 * 2;
+        magnitude /= 100;
+        *--q = pairs[pair + 1];
+        *--q = pairs[pair];
+    }
+    if (magnitude >= 10) {
+        *--q = pairs[magnitude * 2 + 1];
+        *--q = pairs[magnitude * 2];
+    } else {
+        *--q = static_cast<char>('0' + magnitude);
+    }
+    return end;
 }
 
 // A JSON string's contents, written at p: quotes, backslashes and control
