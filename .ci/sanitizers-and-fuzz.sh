@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Every test under AddressSanitizer and UndefinedBehaviorSanitizer, then the
-# fuzz target for a minute from a copy of the seed corpus. A sanitizer
-# report, a failing test, a crash or a broken property fails the run.
+# fuzz targets for a minute between them, each from a copy of its seed
+# corpus: the figures for two thirds of it, the history reader for the
+# rest. A sanitizer report, a failing test, a crash or a broken property
+# fails the run.
 #
-#   .ci/sanitizers-and-fuzz.sh [seconds of fuzzing, default 60]
+#   .ci/sanitizers-and-fuzz.sh [seconds of the figures' fuzzing, default 40]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds="${1:-60}"
+seconds="${1:-40}"
 
 echo "== sanitizers: every test under ASan and UBSan"
 start=$SECONDS
@@ -14,7 +16,7 @@ rm -rf build/asan-ubsan
 cmake --workflow --preset asan-ubsan
 echo "== sanitizers took $((SECONDS - start)) s"
 
-echo "== fuzzing for ${seconds} s"
+echo "== fuzzing for $((seconds + seconds / 2)) s"
 start=$SECONDS
 rm -rf build/fuzz
 cmake --workflow --preset fuzz
