@@ -178,7 +178,8 @@ int run_report_cases(void* entry, FILE* cases) {
             fprintf(stderr, "a case of %d fields, not %d\n", n, fields);
             return 1;
         }
-        struct array kinds = {sizeof(jint), fields, kind}, numbers = {sizeof(jdouble), fields, number},
+        struct array kinds = {sizeof(jint), fields, kind},
+                     numbers = {sizeof(jdouble), fields, number},
                      text_array = {sizeof(jobject), fields, text_objects},
                      figure_array = {sizeof(jdouble), figures, figure},
                      mark_array = {sizeof(jint), figures, mark},

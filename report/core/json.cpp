@@ -181,7 +181,8 @@ Member impedance_note(const Measurement& m) {
 // A present member's value, after its key; a number as 'shown' writes it
 // where that is given. The core's texts (the sex's word, the marks) need
 // no escaping.
-QUORIN_INLINE char* put_value(char* p, const Member& member, ShownWriter shown = nullptr, int decimals = 0) {
+QUORIN_INLINE char* put_value(char* p, const Member& member, ShownWriter shown = nullptr,
+                              int decimals = 0) {
     switch (member.kind) {
         case MemberKind::text:
             *p++ = '"';

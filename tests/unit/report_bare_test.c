@@ -156,8 +156,9 @@ int main(void) {
               "a child's weighing is accepted");
         check(strstr(json, "\"weight_kg\": 22.5, \"impedance_ohm\": null, ") != NULL &&
                   strstr(json, "\"bmi\": 15.6, \"body_fat_rate\": null, ") != NULL &&
-                  ends_with(json, ", \"body_age\": 6, \"notes\": {\"impedance_ohm\": "
-                                  "\"not_measured\", \"body_age\": \"age_gate\"}}\n"),
+                  ends_with(json,
+                            ", \"body_age\": 6, \"notes\": {\"impedance_ohm\": "
+                            "\"not_measured\", \"body_age\": \"age_gate\"}}\n"),
               "the child's JSON: nulls where nothing is made, the weighing's note first");
         if (failures) {
             printf("got %s", json);
